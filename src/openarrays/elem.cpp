@@ -1,0 +1,43 @@
+#include "nmx/openarrays/detail/elem.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "nmx/platform/random.h"
+
+namespace NMX_openarrays::detail {
+
+std::int32_t RoundToInt32(double X) noexcept {
+  if (std::isnan(X)) return 0;
+  // Clamping first keeps the conversion below defined; the bounds are integers, so rounding
+  // after clamping gives the same as clamping after rounding.
+  if (X <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  if (X >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::nearbyint(X));
+}
+
+float ToSingle(double X) noexcept {
+  constexpr double kMaxSingle = static_cast<double>(FLT_MAX);
+  if (std::isfinite(X) && std::fabs(X) > kMaxSingle) {
+    // The largest single is 2^128 - 2^104; values closer to it than half its spacing (2^103)
+    // round down to it, the tie and beyond round to infinity (its mantissa is odd).
+    const float R =
+        std::fabs(X) < kMaxSingle + 0x1p103 ? FLT_MAX : std::numeric_limits<float>::infinity();
+    return std::signbit(X) ? -R : R;
+  }
+  return static_cast<float>(X);
+}
+
+std::size_t RandomIndex(std::size_t Range) noexcept {
+  if (Range < 2) return 0;
+  if (Range <= static_cast<std::size_t>(INT_MAX)) {
+    return static_cast<std::size_t>(NMX_platform::Random(static_cast<int>(Range)));
+  }
+  // The product may round up to Range itself; the last index takes that case.
+  const auto J = static_cast<std::size_t>(NMX_platform::Random() * static_cast<double>(Range));
+  return J < Range ? J : Range - 1;
+}
+
+}  // namespace NMX_openarrays::detail
