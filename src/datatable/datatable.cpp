@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "datatable/table_internals.h"
 #include "math1/elem.h"
 #include "nmx/base/crc.h"
 #include "nmx/base/errors.h"
@@ -20,11 +21,11 @@ namespace {
 using NMX_matrix::TMatrix;
 using NMX_nmxbase::TNotifyEvent;
 using Size = std::size_t;
+using detail::QuietMatrix;
+using detail::U;
 
 constexpr std::string_view kInitFailed = "failed to initialize (out of memory)";
 constexpr std::string_view kNominalsExceeded = "number of available nominal values exceeded";
-
-Size U(int X) noexcept { return static_cast<Size>(X); }
 
 TDTNameStr DefaultName(char Prefix, int Number) {
   char Buf[16] = {Prefix, '-'};
@@ -67,20 +68,6 @@ class Crc8Lanes {
                            0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 };
 
-// Takes the OnChange of a matrix away for a bulk write and gives it back afterwards, also
-// when the write raises: the table notifies once at the end instead of once per cell.
-class QuietMatrix {
- public:
-  explicit QuietMatrix(TMatrix& M) : FM(M), FSaved(std::move(M.OnChange)) { FM.OnChange = nullptr; }
-  ~QuietMatrix() { FM.OnChange = std::move(FSaved); }
-  QuietMatrix(const QuietMatrix&) = delete;
-  QuietMatrix& operator=(const QuietMatrix&) = delete;
-
- private:
-  TMatrix& FM;
-  TNotifyEvent FSaved;
-};
-
 }  // namespace
 
 // The per-column and per-row arrays of one set of dimensions, built aside before a resize
@@ -90,38 +77,6 @@ struct TDataTable::Arrays {
   std::vector<std::int32_t> ColAtt, RowAtt;
   std::vector<TVTypeSpec> VType;
   std::vector<std::uint8_t> CState;
-};
-
-// Detaches the five notify events of the table for a bulk operation and restores them on
-// every way out.
-class TDataTable::MuteEvents {
- public:
-  explicit MuteEvents(TDataTable& T, bool OnlyChangeAndSetup = false) : FT(T) {
-    FChange = std::exchange(T.OnChange, nullptr);
-    FSetup = std::exchange(T.OnChangeSetup, nullptr);
-    if (!OnlyChangeAndSetup) {
-      FNames = std::exchange(T.OnChangeNames, nullptr);
-      FAttrib = std::exchange(T.OnChangeAttrib, nullptr);
-      FCellSt = std::exchange(T.OnChangeCellState, nullptr);
-      FAll = true;
-    }
-  }
-  ~MuteEvents() {
-    FT.OnChange = std::move(FChange);
-    FT.OnChangeSetup = std::move(FSetup);
-    if (FAll) {
-      FT.OnChangeNames = std::move(FNames);
-      FT.OnChangeAttrib = std::move(FAttrib);
-      FT.OnChangeCellState = std::move(FCellSt);
-    }
-  }
-  MuteEvents(const MuteEvents&) = delete;
-  MuteEvents& operator=(const MuteEvents&) = delete;
-
- private:
-  TDataTable& FT;
-  bool FAll = false;
-  TNotifyEvent FChange, FSetup, FNames, FAttrib, FCellSt;
 };
 
 // --- construction ------------------------------------------------------------------------------
@@ -204,9 +159,7 @@ TDataTable::Arrays TDataTable::GrownArrays(int NrCols, int NrRows) const {
 void TDataTable::ResizeInternal(int NrCols, int NrRows, const TNotifyEvent& Rerouted,
                                 bool ResizeMatrix) {
   if (NrCols == FNrOfCols && NrRows == FNrOfRows) return;
-  if (NrCols < 1 || NrRows < 1) {
-    // The matrix always has a cell; a table without one would break the invariant that both
-    // have the same dimensions.
+  if (NrCols < 0 || NrRows < 0) {
     NMX_nmxbase::RaiseComponentError<NMX_nmxbase::ENMXError>(
         this, "the data matrix cannot take " + std::to_string(NrCols) + " columns and " +
                   std::to_string(NrRows) + " rows");
@@ -223,7 +176,10 @@ void TDataTable::ResizeInternal(int NrCols, int NrRows, const TNotifyEvent& Rero
     TNotifyEvent Before = std::move(FData->OnChange);
     FData->OnChange = nullptr;
     try {
-      FData->Resize(NrCols, NrRows);
+      // A matrix always has a cell: a table without rows or columns keeps one line of zeros
+      // there, outside the table, so that growing again starts from zeros.
+      FData->Resize(std::max(NrCols, 1), std::max(NrRows, 1));
+      if (NrCols == 0 || NrRows == 0) FData->Fill(0.0);
     } catch (...) {
       FData->OnChange = std::move(Before);
       throw;
@@ -253,12 +209,26 @@ void TDataTable::SetNrCols(int Nc) { ResizeInternal(Nc, FNrOfRows, nullptr, true
 
 void TDataTable::SetNrRows(int Nr) { ResizeInternal(FNrOfCols, Nr, nullptr, true); }
 
+namespace {
+// The range rule, except that a dimension without lines gives the empty range (1, 0), so
+// that every loop over it ends before it starts.
+int ValidTableRange(int N, int& Low, int& High, bool ExchangeCounts) noexcept {
+  if (N == 0) {
+    const int Status = (Low == 0 && High == 0) ? 0 : -1;
+    Low = 1;
+    High = 0;
+    return Status;
+  }
+  return NMX_math1::detail::ValidRange(N, Low, High, ExchangeCounts);
+}
+}  // namespace
+
 int TDataTable::MakeValidColRange(int& LowCol, int& HighCol) const noexcept {
-  return NMX_math1::detail::ValidRange(FNrOfCols, LowCol, HighCol);
+  return ValidTableRange(FNrOfCols, LowCol, HighCol, false);
 }
 
 int TDataTable::MakeValidRowRange(int& LowRow, int& HighRow) const noexcept {
-  return NMX_math1::detail::ValidRange(FNrOfRows, LowRow, HighRow, /*ExchangeCounts=*/true);
+  return ValidTableRange(FNrOfRows, LowRow, HighRow, /*ExchangeCounts=*/true);
 }
 
 // --- cells -------------------------------------------------------------------------------------
@@ -643,7 +613,9 @@ void TDataTable::Assign(const NMX_platform::TPersistent* Source) {
   }
   {
     QuietMatrix Quiet(*FData);
-    FData->Resize(Nc, Nr);  // the one step that may still raise; nothing else changed yet
+    // The one step that may still raise; nothing else changed yet.
+    FData->Resize(std::max(Nc, 1), std::max(Nr, 1));
+    if (Nc == 0 || Nr == 0) FData->Fill(0.0);
     for (int c = 1; c <= Nc; ++c) {
       for (int r = 1; r <= Nr; ++r) FData->SetVal(c, r, Values[Src->Cell(c, r)]);
     }
@@ -711,6 +683,11 @@ void TDataTable::Clone(const TDataTable* ExtTab) {
 void TDataTable::CopyFrom(const TDataTable* ExtTab, int SourceColLo, int SourceRowLo,
                           int SourceColHi, int SourceRowHi, int DestCol, int DestRow) {
   if (ExtTab == nullptr) return;
+  if (ExtTab->FNrOfCols == 0 || ExtTab->FNrOfRows == 0) {  // no source cell to clamp into
+    ChangedData();
+    ChangedCellStates();
+    return;
+  }
   SourceColLo = std::clamp(SourceColLo, 1, ExtTab->FNrOfCols);
   SourceColHi = std::clamp(SourceColHi, 1, ExtTab->FNrOfCols);
   SourceRowLo = std::clamp(SourceRowLo, 1, ExtTab->FNrOfRows);
@@ -779,7 +756,7 @@ void TDataTable::AssignAnotherDataMatrix(TMatrix* NewDMat) {
   const int OldCols = FNrOfCols;
   const int OldRows = FNrOfRows;
   {
-    MuteEvents Mute(*this, /*OnlyChangeAndSetup=*/true);
+    MuteEvents Mute(*this, MuteEvents::kChange | MuteEvents::kSetup);
     // Only the table's own arrays take the new dimensions: the matrix given up is either
     // freed right after or the caller's, whose values must not be cut.
     ResizeInternal(NewDMat->NrOfColumns(), NewDMat->NrOfRows(), nullptr, false);

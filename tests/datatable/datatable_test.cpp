@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "datatable/table_builders.h"
 #include "nmx/base/errors.h"
 #include "nmx/matrix/matrix.h"
 #include "nmx/platform/exceptions.h"
@@ -22,46 +23,9 @@ using NMX_datatable::TMScaleType;
 using NMX_matrix::TMatrix;
 using NMX_nmxbase::TLogicOp;
 namespace dt = NMX_datatable;
-
-/// The numbers separated by commas.
-std::string Joined(std::initializer_list<int> Numbers) {
-  std::string Out;
-  for (const int N : Numbers) {
-    if (!Out.empty()) Out += ',';
-    Out += std::to_string(N);
-  }
-  return Out;
-}
-
-/// Records the table's notifications in the order they come: C change, S setup, N names,
-/// A attributes, X cell states, R resize (with its four counts), E sort exchange.
-struct EventLog {
-  explicit EventLog(TDataTable& T) {
-    T.OnChange = [this, &T](NMX_platform::TObject* S) { Note(S, &T, "C"); };
-    T.OnChangeSetup = [this, &T](NMX_platform::TObject* S) { Note(S, &T, "S"); };
-    T.OnChangeNames = [this, &T](NMX_platform::TObject* S) { Note(S, &T, "N"); };
-    T.OnChangeAttrib = [this, &T](NMX_platform::TObject* S) { Note(S, &T, "A"); };
-    T.OnChangeCellState = [this, &T](NMX_platform::TObject* S) { Note(S, &T, "X"); };
-    T.OnResize = [this, &T](NMX_platform::TObject* S, int Oc, int Or, int Nc, int Nr) {
-      Note(S, &T, "R(" + Joined({Oc, Or, Nc, Nr}) + ")");
-    };
-  }
-  void Note(NMX_platform::TObject* Sender, TDataTable* T, const std::string& What) {
-    EXPECT_EQ(Sender, T);
-    Calls += What;
-  }
-  std::string Calls;
-};
-
-/// A table of the given rows (each the values of its columns), states and handlers untouched.
-void SetRows(TDataTable& T, const std::vector<std::vector<double>>& Rows) {
-  T.Resize(static_cast<int>(Rows[0].size()), static_cast<int>(Rows.size()));
-  for (std::size_t r = 0; r < Rows.size(); ++r) {
-    for (std::size_t c = 0; c < Rows[r].size(); ++c) {
-      T.NumericData().SetVal(static_cast<int>(c + 1), static_cast<int>(r + 1), Rows[r][c]);
-    }
-  }
-}
+using nmx_test::EventLog;
+using nmx_test::Joined;
+using nmx_test::SetRows;
 
 // The number of the 8-digit registers in which two checksum texts differ.
 int RegistersDiffering(const std::string& A, const std::string& B) {
@@ -158,7 +122,7 @@ TEST(DataTable, ImpossibleDimensionsRaiseAndLeaveTheTableAlone) {
   TDataTable T;
   SetRows(T, {{1, 2}, {3, 4}});
   EventLog Log(T);
-  for (const auto& [Nc, Nr] : std::vector<std::pair<int, int>>{{0, 2}, {2, 0}, {-1, -1}}) {
+  for (const auto& [Nc, Nr] : std::vector<std::pair<int, int>>{{-1, 2}, {2, -1}, {-1, -1}}) {
     SCOPED_TRACE(std::to_string(Nc) + " x " + std::to_string(Nr));
     EXPECT_THROW(T.Resize(Nc, Nr), NMX_nmxbase::ENMXError);
     EXPECT_EQ(T.NrOfColumns(), 2);
@@ -169,6 +133,34 @@ TEST(DataTable, ImpossibleDimensionsRaiseAndLeaveTheTableAlone) {
   EXPECT_EQ(Log.Calls, "");
   T.NumericData().SetVal(1, 1, 9.0);  // still routed to the table
   EXPECT_EQ(Log.Calls, "C");
+}
+
+TEST(DataTable, ATableMayHaveNoRowsOrNoColumns) {
+  TDataTable T;
+  SetRows(T, {{1, 2}, {3, 4}});
+  T.SetCellState(2, 2, 64);
+  T.Resize(2, 0);
+  EXPECT_EQ(T.NrOfRows(), 0);
+  EXPECT_TRUE(T.CellStates().empty());
+  EXPECT_EQ(T.NumericData().NrOfRows(), 1);  // a matrix keeps a cell, zeroed, outside the table
+  EXPECT_EQ(T.Elem(1, 1), 0.0);
+  int Lo = 0, Hi = 0;
+  EXPECT_EQ(T.MakeValidRowRange(Lo, Hi), 0);
+  EXPECT_GT(Lo, Hi);  // an empty range
+  Lo = 2, Hi = 5;
+  EXPECT_EQ(T.MakeValidRowRange(Lo, Hi), -1);
+  EXPECT_GT(Lo, Hi);
+  T.SetElem(1, 1, 5.0);  // nothing there
+  T.Resize(2, 2);
+  for (int c = 1; c <= 2; ++c) {
+    for (int r = 1; r <= 2; ++r) EXPECT_EQ(T.Elem(c, r), 0.0) << c << ", " << r;
+  }
+  TDataTable Empty;
+  Empty.Resize(0, 3);
+  T.Clone(&Empty);
+  EXPECT_EQ(T.NrOfColumns(), 0);
+  EXPECT_EQ(T.NrOfRows(), 3);
+  T.CopyFrom(&Empty, 1, 1, 1, 1, 1, 1);  // nothing to copy
 }
 
 TEST(DataTable, MemoryExhaustionWhileResizingIsReported) {

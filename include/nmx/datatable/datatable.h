@@ -14,6 +14,7 @@
 #include "nmx/config.h"
 #include "nmx/datatable/errors.h"
 #include "nmx/matrix/matrix.h"
+#include "nmx/vector/vector.h"
 #include "nmx/platform/component.h"
 
 namespace NMX_datatable {
@@ -313,6 +314,177 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   /// (the copy is made); with nothing changed -4 for a nullptr, -2 for DestCol outside this
   /// table, -1 for SrcCol outside the source.
   int CopyColumnFrom(const TDataTable* ExtTab, int SrcCol, int DestCol);
+
+  // --- statistics over cells (datatable_stats.cpp) -------------------------------------------
+
+  // Selections. Ranges are normalised by MakeValidColRange / MakeValidRowRange ((0, 0) is the
+  // whole dimension) and visited column by column, rows ascending. A number cell has state
+  // bits 0 and 1 clear. The numeric selection takes the number cells of stInterval and
+  // stRatio columns; the marked numeric selection those of them whose state shares one of the
+  // bits 2..7 with CellState; the valid selection the number cells of every column. Values
+  // are NumericData's, raw.
+
+  /// Mean and sample variance of the numeric selection; the result is the number of cells
+  /// used. The mean is the in-order sum over n (0 for no cells); the variance comes from the
+  /// deviations about the mean (never from raw power sums, which lose every digit on data with
+  /// a large offset) and is 1.0, not 0, for fewer than three cells.
+  int MeanVarOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Mean,
+                        double& Variance) const;
+  /// The same over the marked numeric selection.
+  int MeanVarOfMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow,
+                           std::uint8_t CellState, double& Mean, double& Variance) const;
+  /// exp of the mean of ln x over the non-zero cells of the numeric selection, whose number
+  /// NumData receives; 0 when a cell is 0, NaN for no cells. Raises NMX_matrix::ENMXMatrixError
+  /// ("negative argument passed to GeometricMean") for a negative cell.
+  double GeometricMeanOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow,
+                                 int& NumData) const;
+  /// n / Σ(1/x) over the numeric selection, NumData := n; NaN for no cells. Raises
+  /// NMX_matrix::ENMXMatrixError ("negative or zero argument passed to HarmonicMean") for a cell
+  /// <= 0.
+  double HarmonicMeanOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow,
+                                int& NumData) const;
+  /// The quartiles of the numeric selection by the (n + 1)p rule on its sorted values (0 for
+  /// no cells, the value for one); NumData := n. Always true. Raises ENMXDataTableError ("not
+  /// enough memory on heap") when the working copy cannot be allocated.
+  bool QuartilesOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Q1,
+                           double& Q2, double& Q3, int& NumData) const;
+  /// The same over the marked numeric selection.
+  bool QuartilesOfMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Q1,
+                              double& Q2, double& Q3, std::uint8_t CellState,
+                              int& NumData) const;
+  /// The prob percentile (prob in percent, clamped to 0..100) of the numeric selection:
+  /// linear interpolation between the sorted values on the (n - 1) scale; 0 for no cells.
+  /// NumData := n. Raises NMX_matrix::ENMXMatrixError ("not enough memory on heap") when the
+  /// working copy cannot be allocated.
+  double PercentileOfNumCells(double prob, int LowCol, int LowRow, int HighCol, int HighRow,
+                              int& NumData) const;
+  /// The same over the marked numeric selection.
+  double PercentileOfMarkedCells(double prob, int LowCol, int LowRow, int HighCol, int HighRow,
+                                 std::uint8_t CellState, int& NumData) const;
+
+  /// Σx (Σx² for the Squared forms) over the numeric (marked numeric) selection, in visiting
+  /// order; NumData := the number of cells; 0 for none.
+  double SumOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow, int& NumData) const;
+  double SumOfSquaredNumCells(int LowCol, int LowRow, int HighCol, int HighRow,
+                              int& NumData) const;
+  double SumOfMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow,
+                          std::uint8_t CellState, int& NumData) const;
+  double SumOfSquaredMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow,
+                                 std::uint8_t CellState, int& NumData) const;
+  /// The extremes of the numeric selection. Minimum starts at uc_MaxReal and Maximum at
+  /// -uc_MaxReal, so no cells leave them there; NaN cells never replace them. The result is
+  /// the number of cells used.
+  int MinMaxOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Minimum,
+                       double& Maximum) const;
+  /// The same over the number cells of every column that pass the mark test.
+  int MinMaxOfMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow,
+                          std::uint8_t CellState, double& Minimum, double& Maximum) const;
+  /// The same over the valid selection, nominal and ordinal values rounded (as Elem reads
+  /// them).
+  int MinMaxOfValidCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Minimum,
+                         double& Maximum) const;
+
+  /// The cells of the numeric selection.
+  int CountNumCells(int LowCol, int LowRow, int HighCol, int HighRow) const;
+  /// The cells of the valid selection (number cells of any scale).
+  int CountValidCells(int LowCol, int LowRow, int HighCol, int HighRow) const;
+  /// The cells with the empty bit (1) set, whatever their scale and other bits.
+  int CountEmptyCells(int LowCol, int LowRow, int HighCol, int HighRow) const;
+  /// The cells with the imputed bit (5) set.
+  int CountImputedCells(int LowCol, int LowRow, int HighCol, int HighRow) const;
+  /// The cells of the row (column) whose state shares a bit with StateMask (all eight bits
+  /// count); 0 outside the table.
+  int CountMarkedCellsInRow(int Row, std::uint8_t StateMask) const noexcept;
+  int CountMarkedCellsInColumn(int Col, std::uint8_t StateMask) const noexcept;
+  /// The raw values of the number cells (any scale) whose state shares a bit with CellState,
+  /// or of every number cell when CellState is 255, in visiting order: DestVect is resized
+  /// to their number, which is the result. A vector cannot be empty: without such cells it is
+  /// left as it was. -1 for a nullptr.
+  int CopyCellsToVector(int LowCol, int LowRow, int HighCol, int HighRow, std::uint8_t CellState,
+                        NMX_vector::TVector* DestVect) const;
+
+  /// Standardises every stInterval and stRatio column: with m and v from MeanVarOfNumCells over
+  /// the column, its number cells x become (x - m)/sqrt(v) when v > 0 (a constant column is
+  /// left alone). Means[c] and StdDevs[c] receive m and sqrt(v) when given (they are not
+  /// resized; elements beyond them are dropped). One OnChange, and only if a column changed.
+  void StandardizeNumCellColumns(NMX_vector::TVector* Means, NMX_vector::TVector* StdDevs);
+  /// The same per row: m and v over the row's numeric selection, every number cell of the row
+  /// transformed. Raises ENMXDataTableError ("standardization of rows is not possible with
+  /// nominal or ordinal variables"), with nothing changed, when the table has such a column.
+  /// One OnChange at the end.
+  void StandardizeNumCellRows(NMX_vector::TVector* Means, NMX_vector::TVector* StdDevs);
+  /// Subtracts the column mean from the number cells of every stInterval and stRatio column;
+  /// Means as above; one OnChange at the end.
+  void MeanCenterNumCellColumns(NMX_vector::TVector* Means);
+  /// The same per row; raises ENMXDataTableError ("mean centering of rows is not possible with
+  /// nominal or ordinal variables") as StandardizeNumCellRows does.
+  void MeanCenterNumCellRows(NMX_vector::TVector* Means);
+
+  /// The number of distinct row (column) attributes, whatever their values.
+  int RowAttribLevels() const;
+  int ColAttribLevels() const;
+  /// The largest (smallest) attribute of the normalised row (column) range; Row (Col)
+  /// receives the first row (column) holding it. An empty table gives 0 and 0.
+  std::int32_t MaxRowAttrib(int FirstRow, int LastRow, int& Row) const noexcept;
+  std::int32_t MinRowAttrib(int FirstRow, int LastRow, int& Row) const noexcept;
+  std::int32_t MaxColAttrib(int FirstCol, int LastCol, int& Col) const noexcept;
+  std::int32_t MinColAttrib(int FirstCol, int LastCol, int& Col) const noexcept;
+  /// The highest scale of the normalised column range, but at least stNominal.
+  TMScaleType FindHighestMLevel(int FirstCol, int LastCol) const noexcept;
+  /// The lowest scale of the normalised column range, but at most stRatio.
+  TMScaleType FindLowestMLevel(int FirstCol, int LastCol) const noexcept;
+  /// The numbers of the nominal and ordinal columns, ascending.
+  NMX_nmxbase::TIntArray ListOfCategorialVars() const;
+
+  /// Whether the raw values of the column take exactly two values (cell states are not
+  /// looked at): v1 is row 1's value, v2 the first value differing from it; on return
+  /// v1 < v2. Fewer than two rows, or a column outside the table, give false with v1 = v2 = 0.
+  bool CheckDichotomousColumn(int col, double& v1, double& v2) const noexcept;
+  bool IsDichotomousColumn(int ColIx) const noexcept;
+  /// Whether every raw value of the column equals row 1's, which ConstVal receives (states
+  /// are not looked at). False outside the table and for a column without rows.
+  bool IsConstantColumn(int ColIx, double& ConstVal) const noexcept;
+  bool IsConstantColumn(int ColIx) const noexcept;
+  bool IsConstantRow(int RowIx, double& ConstVal) const noexcept;
+  bool IsConstantRow(int RowIx) const noexcept;
+
+  /// The counts of the category pairs (i, j), i of Col1 and j of Col2 (values rounded, valid
+  /// categories 1..150), over the rows of the normalised range whose two cells are number
+  /// cells: ContTab[i - 1][j - 1], with the row sums in ContTab[i - 1][b], the column sums in
+  /// ContTab[a][j - 1] and the total in ContTab[a][b], a and b the largest categories met
+  /// (1 × 1 when none). Returns 0; -3 when some row had a category outside 1..150 (it is left
+  /// out); with ContTab untouched -1 for a column outside the table, -2 for a column neither
+  /// nominal nor ordinal.
+  int CreateContingencyTable(int Col1, int Col2, int LowRow, int HighRow,
+                             NMX_nmxbase::TInt2DArray& ContTab) const;
+  /// OrdList := 151 counts, entry k the rows of the normalised range whose value rounds to k
+  /// (any state). Returns the number of rows whose value rounds outside 0..150; -1 for a
+  /// column outside the table; 0 with OrdList untouched for a column neither nominal nor
+  /// ordinal.
+  int ScanForCatValues(int ACol, int LowRow, int HighRow, NMX_nmxbase::TIntArray& OrdList) const;
+
+  /// Association between the columns LoC..HiC (n = HiC - LoC + 1) over the rows LoR..HiR
+  /// (normalised; (0, 0) is every row), each pair over the m rows where both cells are number
+  /// cells. Mode 0: Σxy/(m - 1); 1: covariance about the column means (of MeanVarOfNumCells,
+  /// 0 for a column neither interval nor ratio); 2: Pearson's r (0 for m < 3 or a column
+  /// without spread), diagonal 1; 3: r², diagonal 1; 4: Σ(x - y)²/(m - 1); other modes 0.
+  /// Modes 0, 1 and 4 give NaN for m < 2. The lower triangle is computed and mirrored into
+  /// CovarMat[1..n, 1..n]. Clears AbortMathProc first and makes a progress step
+  /// (StepProgress) per mean and per row of the triangle. False, with nothing written, for a
+  /// nullptr, n < 1 or a CovarMat smaller than n × n; false when AbortMathProc was found set
+  /// before a row of the triangle (the rows before it are written).
+  bool CalcCovar(NMX_matrix::TMatrix* CovarMat, int LoC, int HiC, int LoR, int HiR,
+                 int Mode) const;
+
+  // --- end of statistics ----------------------------------------------------------------------
+
+  // --- editing, sorting, searching, copying (datatable_edit.cpp) ------------------------------
+
+  // --- end of editing -------------------------------------------------------------------------
+
+  // --- files: ASC, CSV, XML and splitting (datatable_files.cpp) -------------------------------
+
+  // --- end of files ---------------------------------------------------------------------------
 
   // --- checksums ----------------------------------------------------------------------------
 
