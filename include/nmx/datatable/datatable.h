@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "nmx/config.h"
 #include "nmx/datatable/errors.h"
 #include "nmx/matrix/matrix.h"
+#include "nmx/vector/intvector.h"
 #include "nmx/vector/vector.h"
 #include "nmx/platform/component.h"
 
@@ -69,6 +71,25 @@ enum TMScaleType : std::uint8_t {
 /// The names of the scales, indexed by TMScaleType.
 inline constexpr std::array<std::string_view, 5> MScaleTypeNames = {
     "Unknown", "Nominal", "Ordinal", "Interval", "Ratio"};
+
+/// How FindCells compares a cell's value v with Limit (and Limit2).
+enum TCompareMode : std::uint8_t {
+  cmLT = 0,         ///< v < Limit
+  cmGT = 1,         ///< v > Limit
+  cmLE = 2,         ///< v <= Limit
+  cmGE = 3,         ///< v >= Limit
+  cmEQ = 4,         ///< v = Limit
+  cmNE = 5,         ///< v <> Limit
+  cmInRange = 6,    ///< Limit <= v <= Limit2
+  cmOutOfRange = 7  ///< v < Limit or v > Limit2
+};
+
+/// The names of the compare modes, indexed by TCompareMode.
+inline constexpr std::array<std::string_view, 8> IDS_COMPAREMODE = {
+    "cmLT", "cmGT", "cmLE", "cmGE", "cmEQ", "cmNE", "cmInRange", "cmOutOfRange"};
+
+/// The most cells FindCells lists.
+inline constexpr int MaxFoundCells = 10000;
 
 /// The highest slot of the nominal identifiers of a column (slots 0..MaxNominalID).
 inline constexpr int MaxNominalID = 150;
@@ -480,6 +501,189 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
 
   // --- editing, sorting, searching, copying (datatable_edit.cpp) ------------------------------
 
+  // Moving a row moves its name, attribute, values and state bytes; moving a column also its
+  // type entry (scale and identifiers). Values move as Elem reads them (nominal and ordinal
+  // values rounded) unless said otherwise. Indices outside the table do nothing.
+
+  /// Sorts the rows of the range by the raw values of column SortColIx (NumericData.SortRows),
+  /// the states following every exchange, and with IncludeHeaders the row names and
+  /// attributes too (the flag is kept: see SortIncludeHd). OnSortExchange fires per exchange,
+  /// OnChange at the end, then with IncludeHeaders OnChangeNames and OnChangeAttrib. Not
+  /// stable.
+  void SortRows(int SortColIx, bool Ascending, int LowCol, int LowRow, int HighCol, int HighRow,
+                bool IncludeHeaders);
+  /// The same for columns by the values of row SortRowIx (names, attributes and type entries
+  /// follow with IncludeHeaders).
+  void SortCols(int SortRowIx, bool Ascending, int LowCol, int LowRow, int HighCol, int HighRow,
+                bool IncludeHeaders);
+  /// Comb-sorts the rows of the normalised row range by name (byte by byte, a prefix first;
+  /// IgnoreCase folds A..Z), moving names, attributes, and over the column range values and
+  /// states; each value write fires OnChange, each exchange OnSortExchange (What 2, the column
+  /// range as First and Last). Then OnChange and OnChangeNames. Equal names never exchange,
+  /// but the sort is not stable.
+  void SortRowNames(bool Ascending, bool IgnoreCase, int LowCol, int LowRow, int HighCol,
+                    int HighRow);
+  void SortRowNames(bool Ascending, int LowCol, int LowRow, int HighCol, int HighRow);
+  /// The same for columns (What 1; type entries move too).
+  void SortColNames(bool Ascending, bool IgnoreCase, int LowCol, int LowRow, int HighCol,
+                    int HighRow);
+  void SortColNames(bool Ascending, int LowCol, int LowRow, int HighCol, int HighRow);
+  /// As SortRowNames with the attributes as signed keys; OnChangeAttrib at the end.
+  void SortRowAttributes(bool Ascending, int LowCol, int LowRow, int HighCol, int HighRow);
+  void SortColAttributes(bool Ascending, int LowCol, int LowRow, int HighCol, int HighRow);
+
+  /// Exchanges two columns: values (quietly), then attributes and names through their setters
+  /// (OnChangeAttrib, OnChangeNames), type entries, and the states cell by cell through
+  /// SetCellState (OnChangeCellState where a byte changes); then OnChange, OnChangeCellState,
+  /// OnChangeAttrib, OnChangeNames, OnChangeSetup. A column outside the table: nothing at all.
+  void ExchangeColumns(int c1, int c2);
+  /// The same for two rows.
+  void ExchangeRows(int r1, int r2);
+  /// Reverses the order of the columns by ExchangeColumns of (1, N), (2, N - 1), ...; then the
+  /// five notifications of ExchangeColumns once more.
+  void MirrorColumns();
+  void MirrorRows();
+
+  /// Inserts an empty row at ix (1..NrOfRows + 1; else nothing): attribute 0, empty name,
+  /// values 0, states 0; the rows from ix on move down. OnResize, the name, attribute and
+  /// state writes of the moves as they happen, then OnChangeSetup; OnChange does not fire.
+  void InsertRow(int ix);
+  /// The same for a column (stInterval, empty identifiers); a moved column carries its
+  /// identifiers only when it is nominal or ordinal.
+  void InsertColumn(int ix);
+  /// Removes row ix, the later rows moving up; nothing unless ix is in the table and the
+  /// table has two rows or more. Notifications as InsertRow.
+  void RemoveRow(int ix);
+  void RemoveColumn(int ix);
+  /// Removes the rows FirstRow..LastRow ((0, 0): all; reversed bounds are exchanged), which
+  /// may leave a table without rows; returns their number, -1 (nothing changed) when a bound
+  /// lies outside 1..NrOfRows. OnResize, then OnChangeSetup.
+  int RemoveRows(int FirstRow, int LastRow);
+  /// Removes the columns of FirstCol..LastCol ((0, 0): all; reversed bounds exchanged) that
+  /// have (Marked) or do not have (Unmarked) a cell whose state shares a bit with CSMask; the
+  /// others keep their order. Returns the number removed, 0 when none is selected, -1 for a
+  /// bound outside the table (nothing changed). OnResize, then OnChangeSetup.
+  int RemoveMarkedColumns(int FirstCol, int LastCol, std::uint8_t CSMask);
+  int RemoveUnmarkedColumns(int FirstCol, int LastCol, std::uint8_t CSMask);
+  int RemoveMarkedRows(int FirstRow, int LastRow, std::uint8_t CSMask);
+  int RemoveUnmarkedRows(int FirstRow, int LastRow, std::uint8_t CSMask);
+
+  /// The first column (row) whose name equals ColID, both without leading and trailing blanks
+  /// and with a..z upper-cased; 0 if there is none.
+  int FindColIndex(std::string_view ColID) const;
+  int FindRowIndex(std::string_view RowID) const;
+  /// Lists the cells of the normalised range whose raw value v passes CompareOp (states are
+  /// not looked at), column by column: CellList[0][k] is the column and CellList[1][k] the
+  /// row of the k-th. Returns their number; -1 (empty list) for an unknown CompareOp; -2 when
+  /// more than MaxFoundCells match (the list holds the first MaxFoundCells).
+  int FindCells(double Limit, double Limit2, TCompareMode CompareOp, int LowCol, int LowRow,
+                int HighCol, int HighRow, NMX_nmxbase::TInt2DArray& CellList) const;
+
+  // Copies out of the table. The ranged forms take (0, 0) as the whole line, exchange reversed
+  // bounds and stop at the end of the destination (still returning 0).
+
+  /// Dest := the raw values of the column (row), element i - 1 from row (column) i. -1 for an
+  /// index outside the table.
+  int CopyDataColumnToArray(int Col, NMX_nmxbase::TDoubleArray& Dest) const;
+  int CopyDataRowToArray(int Row, NMX_nmxbase::TDoubleArray& Dest) const;
+  /// Dest resized to the column (row) and filled, element i from row (column) i; -1 for an
+  /// index outside the table or a nullptr. A line without cells leaves Dest as it is (a
+  /// vector cannot be empty).
+  int CopyDataColumnToVector(int Col, NMX_vector::TVector* Dest) const;
+  int CopyDataRowToVector(int Row, NMX_vector::TVector* Dest) const;
+  /// Rows FirstRow..LastRow of the column, as Elem reads them (rounded for integers), into the
+  /// existing Dest from element DestElem (0-based) on. -4 Dest empty; -1 Col outside the
+  /// table; -2 a bound outside 1..NrOfRows; -3 DestElem outside Dest.
+  int CopyDataColumnToArray(NMX_nmxbase::TDoubleArray& Dest, int Col, int FirstRow, int LastRow,
+                            int DestElem) const;
+  int CopyDataColumnToArray(NMX_nmxbase::TIntArray& Dest, int Col, int FirstRow, int LastRow,
+                            int DestElem) const;
+  int CopyDataRowToArray(NMX_nmxbase::TDoubleArray& Dest, int Row, int FirstCol, int LastCol,
+                         int DestElem) const;
+  int CopyDataRowToArray(NMX_nmxbase::TIntArray& Dest, int Row, int FirstCol, int LastCol,
+                         int DestElem) const;
+  /// The same into an existing vector from element DestElem (1-based) on, through its SetVal.
+  /// -4 for a nullptr, -3 for DestElem outside 1..NrOfElem.
+  int CopyDataColumnToVector(NMX_vector::TVector* Dest, int Col, int FirstRow, int LastRow,
+                             int DestElem) const;
+  int CopyDataColumnToVector(NMX_vector::TIntVector* Dest, int Col, int FirstRow, int LastRow,
+                             int DestElem) const;
+  int CopyDataRowToVector(NMX_vector::TVector* Dest, int Row, int FirstCol, int LastCol,
+                          int DestElem) const;
+  int CopyDataRowToVector(NMX_vector::TIntVector* Dest, int Row, int FirstCol, int LastCol,
+                          int DestElem) const;
+  /// DstVec := the raw values of rows FirstRow, FirstRow + Step, ... up to LastRow (reversed
+  /// bounds exchanged; no (0, 0) rule). Returns their number; -3 for Step < 1, else -2 for a
+  /// bound outside 1..NrOfRows, else -1 for Col outside the table (DstVec untouched).
+  int SliceCol(int Col, int FirstRow, int LastRow, int Step, NMX_nmxbase::TDoubleArray& DstVec) const;
+  int SliceRow(int Row, int FirstCol, int LastCol, int Step, NMX_nmxbase::TDoubleArray& DstVec) const;
+  /// The raw values of the block into Dest, source [c, r] to [c - SrcColLo + DestCol,
+  /// r - SrcRowLo + DestRow]. -1 for a nullptr; -2 when MakeValidColRange reports -1; -3 when
+  /// MakeValidRowRange does (a reversed row range among them); -4 for a destination corner
+  /// outside Dest.
+  int CopyDataToMatrix(NMX_matrix::TMatrix* Dest, int SrcColLo, int SrcRowLo, int SrcColHi,
+                       int SrcRowHi, int DestCol, int DestRow) const;
+  /// The same into an existing array Dest[column][row] (0-based corner; integers rounded). -1
+  /// for Dest without columns or with an empty first column; -4 for a corner outside it.
+  int CopyDataToArray(NMX_nmxbase::TDouble2DArray& Dest, int SrcColLo, int SrcRowLo,
+                      int SrcColHi, int SrcRowHi, int DestCol, int DestRow) const;
+  int CopyDataToArray(NMX_nmxbase::TInt2DArray& Dest, int SrcColLo, int SrcRowLo, int SrcColHi,
+                      int SrcRowHi, int DestCol, int DestRow) const;
+  /// Dest := NrOfColumns × NrOfRows raw values, Dest[c - 1][r - 1]. -1, with nothing done,
+  /// when Dest is empty on entry.
+  int DuplicateDataAsArray(NMX_nmxbase::TDouble2DArray& Dest) const;
+
+  // Copies into the table (values stored raw).
+
+  /// The first min(NrOfRows, source length) values into rows 1.. of the column (columns 1..
+  /// of the row), each through NumericData, so each fires OnChange. -1 for an index outside
+  /// the table or a nullptr vector.
+  int CopyDataColumnFromArray(int Col, const NMX_nmxbase::TDoubleArray& SrcArray);
+  int CopyDataRowFromArray(int Row, const NMX_nmxbase::TDoubleArray& SrcArray);
+  int CopyDataColumnFromVector(int Col, const NMX_vector::TVector* SrcVec);
+  int CopyDataRowFromVector(int Row, const NMX_vector::TVector* SrcVec);
+  /// Elements FirstElem..LastElem (1-based; (0, 0) all; reversed bounds exchanged) down from
+  /// [Col, Row] when AsColumn, else across; cells beyond the table are skipped; one OnChange.
+  /// -1 for a nullptr; -4 for a bound outside the vector; -5 for [Col, Row] outside the table.
+  int CopyDataFromVector(const NMX_vector::TVector* Src, int FirstElem, int LastElem, int Col,
+                         int Row, bool AsColumn);
+  int CopyDataFromVector(const NMX_vector::TIntVector* Src, int FirstElem, int LastElem,
+                         int Col, int Row, bool AsColumn);
+  /// The same from a 0-based array ((0, 0) is every element); -1 for an empty Src.
+  int CopyDataFromArray(const NMX_nmxbase::TDoubleArray& Src, int FirstElem, int LastElem,
+                        int Col, int Row, bool AsColumn);
+  int CopyDataFromArray(const NMX_nmxbase::TIntArray& Src, int FirstElem, int LastElem, int Col,
+                        int Row, bool AsColumn);
+  /// Src[c][r] (0-based, per dimension (0, 0) all; a reversed range copies nothing) to
+  /// [Col + c - SrcColLo, Row + r - SrcRowLo]; cells beyond the table are skipped, as are
+  /// missing cells of a ragged Src; one OnChange. -1 for Src without columns or with an empty
+  /// first column; -2 for a column bound outside Src; -3 for a row bound outside Src[0]; -5 for
+  /// [Col, Row] outside the table.
+  int CopyDataFromArray(const NMX_nmxbase::TDouble2DArray& Src, int SrcColLo, int SrcRowLo,
+                        int SrcColHi, int SrcRowHi, int Col, int Row);
+  int CopyDataFromArray(const NMX_nmxbase::TInt2DArray& Src, int SrcColLo, int SrcRowLo,
+                        int SrcColHi, int SrcRowHi, int Col, int Row);
+  /// The block of MatSrc (normalised by its own range rules) to [DstCol.., DstRow..]; cells
+  /// beyond the table are skipped; one OnChange. -1 for [DstCol, DstRow] outside the table, -2
+  /// for a nullptr. NumericData itself may be the source: the block is read first.
+  int CopyDataFromMatrix(const NMX_matrix::TMatrix* MatSrc, int SrcColLo, int SrcRowLo,
+                         int SrcColHi, int SrcRowHi, int DstCol, int DstRow);
+  /// Value into every cell whose state shares a bit with StateMask; returns their number and
+  /// fires one OnChange when there was one.
+  int FillMarkedCells(double Value, std::uint8_t StateMask);
+
+  /// Turns the C × R table into one of C·R rows, old column after old column: the last
+  /// column "(data)" holds the values (as Elem read them) with their states and the scale
+  /// FindHighestMLevel gives; each new row takes the name and attribute of its old row. With
+  /// ColHeadsAsVar column 1, "(column)", is nominal and holds the old column number c, whose
+  /// identifier slot c holds "<c>:<old name>" cut to 10 characters (slot 0 stays empty, so
+  /// ElemNominal reads the column's label; columns beyond 150 have none). With
+  /// IncludeColRowNumbers two interval columns "(col. index)" and "(row index)" hold c and
+  /// r. Added columns have attribute 0 and states 0. OnResize, the notifications of the
+  /// column names, scales and identifiers as they are set, then OnChangeSetup; OnChange does
+  /// not fire.
+  void Serialize(bool ColHeadsAsVar, bool IncludeColRowNumbers);
+
   // --- end of editing -------------------------------------------------------------------------
 
   // --- files: ASC, CSV, XML and splitting (datatable_files.cpp) -------------------------------
@@ -555,6 +759,21 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
                       bool ResizeMatrix);
   template <class Op>
   void ForEachState(Op&& Change);
+
+  // Editing. Announce writes names, attributes and states through their setters, so that
+  // their events fire as the writes happen; otherwise they are written directly. Values go
+  // through NumericData, as Elem reads them; the caller keeps the matrix quiet.
+  void MoveRow(int From, int To, bool Announce);
+  void MoveColumn(int From, int To, bool Announce);
+  void BlankRow(int Row, bool Announce);
+  void BlankColumn(int Col, bool Announce);
+  // Exchanges two rows (columns) for the name and attribute sorts: name, attribute (type
+  // entry), and over First..Last of the other dimension values and states; OnSortExchange.
+  void ExchangeForSort(bool Columns, int Index1, int Index2, int First, int Last);
+  template <class Key, class KeyOf>
+  void SortLinesByKey(bool Columns, bool Ascending, int LowCol, int LowRow, int HighCol,
+                      int HighRow, KeyOf&& KeyOfLine);
+  int RemoveSelectedLines(bool Columns, int First, int Last, std::uint8_t Mask, bool Marked);
 
   std::unique_ptr<NMX_matrix::TMatrix> FOwnData;
   NMX_matrix::TMatrix* FData = nullptr;
