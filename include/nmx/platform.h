@@ -2,6 +2,7 @@
 #pragma once
 
 #include "nmx/platform/component.h"
+#include "nmx/platform/clipboard.h"
 #include "nmx/platform/exceptions.h"
 #include "nmx/platform/object.h"
 #include "nmx/platform/random.h"

@@ -14,10 +14,12 @@
 #include "nmx/base/types.h"
 #include "nmx/config.h"
 #include "nmx/datatable/errors.h"
+#include "nmx/datatable/file_kinds.h"
 #include "nmx/matrix/matrix.h"
+#include "nmx/platform/clipboard.h"
+#include "nmx/platform/component.h"
 #include "nmx/vector/intvector.h"
 #include "nmx/vector/vector.h"
-#include "nmx/platform/component.h"
 
 namespace NMX_datatable {
 
@@ -69,8 +71,8 @@ enum TMScaleType : std::uint8_t {
 };
 
 /// The names of the scales, indexed by TMScaleType.
-inline constexpr std::array<std::string_view, 5> MScaleTypeNames = {
-    "Unknown", "Nominal", "Ordinal", "Interval", "Ratio"};
+inline constexpr std::array<std::string_view, 5> MScaleTypeNames = {"Unknown", "Nominal", "Ordinal",
+                                                                    "Interval", "Ratio"};
 
 /// How FindCells compares a cell's value v with Limit (and Limit2).
 enum TCompareMode : std::uint8_t {
@@ -352,8 +354,8 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   int MeanVarOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Mean,
                         double& Variance) const;
   /// The same over the marked numeric selection.
-  int MeanVarOfMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow,
-                           std::uint8_t CellState, double& Mean, double& Variance) const;
+  int MeanVarOfMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow, std::uint8_t CellState,
+                           double& Mean, double& Variance) const;
   /// exp of the mean of ln x over the non-zero cells of the numeric selection, whose number
   /// NumData receives; 0 when a cell is 0, NaN for no cells. Raises NMX_matrix::ENMXMatrixError
   /// ("negative argument passed to GeometricMean") for a negative cell.
@@ -367,12 +369,11 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   /// The quartiles of the numeric selection by the (n + 1)p rule on its sorted values (0 for
   /// no cells, the value for one); NumData := n. Always true. Raises ENMXDataTableError ("not
   /// enough memory on heap") when the working copy cannot be allocated.
-  bool QuartilesOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Q1,
-                           double& Q2, double& Q3, int& NumData) const;
+  bool QuartilesOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Q1, double& Q2,
+                           double& Q3, int& NumData) const;
   /// The same over the marked numeric selection.
   bool QuartilesOfMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Q1,
-                              double& Q2, double& Q3, std::uint8_t CellState,
-                              int& NumData) const;
+                              double& Q2, double& Q3, std::uint8_t CellState, int& NumData) const;
   /// The prob percentile (prob in percent, clamped to 0..100) of the numeric selection:
   /// linear interpolation between the sorted values on the (n - 1) scale; 0 for no cells.
   /// NumData := n. Raises NMX_matrix::ENMXMatrixError ("not enough memory on heap") when the
@@ -386,10 +387,9 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   /// Σx (Σx² for the Squared forms) over the numeric (marked numeric) selection, in visiting
   /// order; NumData := the number of cells; 0 for none.
   double SumOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow, int& NumData) const;
-  double SumOfSquaredNumCells(int LowCol, int LowRow, int HighCol, int HighRow,
-                              int& NumData) const;
-  double SumOfMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow,
-                          std::uint8_t CellState, int& NumData) const;
+  double SumOfSquaredNumCells(int LowCol, int LowRow, int HighCol, int HighRow, int& NumData) const;
+  double SumOfMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow, std::uint8_t CellState,
+                          int& NumData) const;
   double SumOfSquaredMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow,
                                  std::uint8_t CellState, int& NumData) const;
   /// The extremes of the numeric selection. Minimum starts at uc_MaxReal and Maximum at
@@ -398,8 +398,8 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   int MinMaxOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Minimum,
                        double& Maximum) const;
   /// The same over the number cells of every column that pass the mark test.
-  int MinMaxOfMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow,
-                          std::uint8_t CellState, double& Minimum, double& Maximum) const;
+  int MinMaxOfMarkedCells(int LowCol, int LowRow, int HighCol, int HighRow, std::uint8_t CellState,
+                          double& Minimum, double& Maximum) const;
   /// The same over the valid selection, nominal and ordinal values rounded (as Elem reads
   /// them).
   int MinMaxOfValidCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Minimum,
@@ -494,8 +494,7 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   /// (StepProgress) per mean and per row of the triangle. False, with nothing written, for a
   /// nullptr, n < 1 or a CovarMat smaller than n × n; false when AbortMathProc was found set
   /// before a row of the triangle (the rows before it are written).
-  bool CalcCovar(NMX_matrix::TMatrix* CovarMat, int LoC, int HiC, int LoR, int HiR,
-                 int Mode) const;
+  bool CalcCovar(NMX_matrix::TMatrix* CovarMat, int LoC, int HiC, int LoR, int HiR, int Mode) const;
 
   // --- end of statistics ----------------------------------------------------------------------
 
@@ -615,8 +614,10 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   /// DstVec := the raw values of rows FirstRow, FirstRow + Step, ... up to LastRow (reversed
   /// bounds exchanged; no (0, 0) rule). Returns their number; -3 for Step < 1, else -2 for a
   /// bound outside 1..NrOfRows, else -1 for Col outside the table (DstVec untouched).
-  int SliceCol(int Col, int FirstRow, int LastRow, int Step, NMX_nmxbase::TDoubleArray& DstVec) const;
-  int SliceRow(int Row, int FirstCol, int LastCol, int Step, NMX_nmxbase::TDoubleArray& DstVec) const;
+  int SliceCol(int Col, int FirstRow, int LastRow, int Step,
+               NMX_nmxbase::TDoubleArray& DstVec) const;
+  int SliceRow(int Row, int FirstCol, int LastCol, int Step,
+               NMX_nmxbase::TDoubleArray& DstVec) const;
   /// The raw values of the block into Dest, source [c, r] to [c - SrcColLo + DestCol,
   /// r - SrcRowLo + DestRow]. -1 for a nullptr; -2 when MakeValidColRange reports -1; -3 when
   /// MakeValidRowRange does (a reversed row range among them); -4 for a destination corner
@@ -625,8 +626,8 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
                        int SrcRowHi, int DestCol, int DestRow) const;
   /// The same into an existing array Dest[column][row] (0-based corner; integers rounded). -1
   /// for Dest without columns or with an empty first column; -4 for a corner outside it.
-  int CopyDataToArray(NMX_nmxbase::TDouble2DArray& Dest, int SrcColLo, int SrcRowLo,
-                      int SrcColHi, int SrcRowHi, int DestCol, int DestRow) const;
+  int CopyDataToArray(NMX_nmxbase::TDouble2DArray& Dest, int SrcColLo, int SrcRowLo, int SrcColHi,
+                      int SrcRowHi, int DestCol, int DestRow) const;
   int CopyDataToArray(NMX_nmxbase::TInt2DArray& Dest, int SrcColLo, int SrcRowLo, int SrcColHi,
                       int SrcRowHi, int DestCol, int DestRow) const;
   /// Dest := NrOfColumns × NrOfRows raw values, Dest[c - 1][r - 1]. -1, with nothing done,
@@ -647,11 +648,11 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   /// -1 for a nullptr; -4 for a bound outside the vector; -5 for [Col, Row] outside the table.
   int CopyDataFromVector(const NMX_vector::TVector* Src, int FirstElem, int LastElem, int Col,
                          int Row, bool AsColumn);
-  int CopyDataFromVector(const NMX_vector::TIntVector* Src, int FirstElem, int LastElem,
-                         int Col, int Row, bool AsColumn);
+  int CopyDataFromVector(const NMX_vector::TIntVector* Src, int FirstElem, int LastElem, int Col,
+                         int Row, bool AsColumn);
   /// The same from a 0-based array ((0, 0) is every element); -1 for an empty Src.
-  int CopyDataFromArray(const NMX_nmxbase::TDoubleArray& Src, int FirstElem, int LastElem,
-                        int Col, int Row, bool AsColumn);
+  int CopyDataFromArray(const NMX_nmxbase::TDoubleArray& Src, int FirstElem, int LastElem, int Col,
+                        int Row, bool AsColumn);
   int CopyDataFromArray(const NMX_nmxbase::TIntArray& Src, int FirstElem, int LastElem, int Col,
                         int Row, bool AsColumn);
   /// Src[c][r] (0-based, per dimension (0, 0) all; a reversed range copies nothing) to
@@ -687,6 +688,199 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   // --- end of editing -------------------------------------------------------------------------
 
   // --- files: ASC, CSV, XML and splitting (datatable_files.cpp) -------------------------------
+  //
+  // Precision, wherever a writer takes one: a negative value writes every number as the
+  // shortest text that reads back as the same double (so the files restore the values bit for
+  // bit); 0 to 40 writes that many decimals in fixed point (larger values count as 40). Cells
+  // of nominal and ordinal columns always take the shortest text: they hold identifier slots.
+  // NaN is written NAN, the infinities INF and -INF. Number text never depends on the locale.
+  //
+  // Every writer offers each line of text it produces (without its line end) to OnExportText
+  // before writing it; the handler may change the text. The file writers end lines with CR LF.
+  //
+  // Every reader builds the new content aside and changes the table only once the whole input
+  // has been read: on failure the table is as it was and nothing fires. On success OnChange,
+  // OnChangeCellState, OnChangeSetup, OnChangeNames and OnChangeAttrib fire once each, then
+  // OnResize if the dimensions changed. A reader never allocates for counts that its input
+  // does not back. docs/FILE_FORMATS.md describes the three formats.
+
+  /// Writes the table as an ASC data file: line 1 the comment, the counts, the flags (row
+  /// attributes, column names and row names always TRUE; nominal variables TRUE when a column
+  /// has a scale other than stInterval, an identifier or an attribute), the column names, then
+  /// the variable section that the fourth flag announces (per column its scale, attribute and
+  /// identifiers), then per row its attribute, its name and its values. Texts stand in quotes
+  /// with '"', '%' and control characters as '%' and two hex digits. Empty cells are written
+  /// ###, other not-a-number cells NAN: the other state bits are not carried. Returns 0, or -1
+  /// when the file cannot be created; a write that fails afterwards raises
+  /// NMX_platform::EInOutError.
+  int ExportAsASC(const std::string& FileName, int Precision);
+  /// The same, with per-row texts after each row's values: CustData[k][r - 1] is text k of row
+  /// r (an array of text columns; missing entries are written empty). ImportASC with CustData
+  /// reads them back.
+  int ExportAsASC(const std::string& FileName, int Precision,
+                  const NMX_nmxbase::TStr2DArray& CustData);
+  /// Writes the ASC text to an open stream; its state tells whether the writes succeeded.
+  void ExportAsASC(std::ostream& OutStream, int Precision);
+
+  /// Replaces the table by the ASC data file FileName: dimensions, comment, names, row
+  /// attributes, column scales, attributes and identifiers (from the variable section; without
+  /// one every column is stInterval), values and the states of ### (empty, state 2) and NAN
+  /// (not a number, state 1) cells, whose value is NaN. What the file lacks takes the defaults
+  /// of a new table.
+  /// Returns 0, kAscNoFile (-8) for a missing file, the header reader's codes -1 to -5, or
+  /// kAscBadValue, kAscBadRowAttrib, kAscBadScales, kAscTooLarge (see file_kinds.h); the table
+  /// is then unchanged. Quoted texts that follow a row's values on its line are passed over.
+  int ImportASC(const std::string& FileName);
+  /// The same from a stream, read from its current position; the stream is read ahead, so its
+  /// position afterwards is past the table.
+  int ImportASC(std::istream& InStream);
+  /// A library has no clipboard: returns kAscNoClipboard (-11) and changes nothing.
+  int ImportASC(NMX_platform::TClipboard ClipBd);
+  /// ImportASC(FileName), and CustData receives the texts in double quotes that follow each
+  /// row's values on its line, as an array of text columns (CustData[k][r - 1]; rows with
+  /// fewer texts get empty ones). On failure CustData is unchanged too.
+  int ImportASC(const std::string& FileName, NMX_nmxbase::TStr2DArray& CustData);
+
+  /// Reads the ASC data file FileName into the table with its cell [1, 1] at [PosX, PosY]
+  /// (positions below 1 count as 1): the table grows to take the file's cells (it never
+  /// shrinks), and the file's values, states, column names, row names and row attributes
+  /// replace those of the cells, columns and rows it covers; the comment stays. A variable
+  /// section sets the scale and attribute of the columns it covers. With ReplaceIDs a covered
+  /// column takes the file column's identifiers as they are; without, it keeps its own, and
+  /// each nominal or ordinal cell of the file is stored as the column's slot of the same
+  /// identifier (case ignored), new identifiers taking the lowest free slots. Returns the
+  /// codes of ImportASC,
+  /// and kAscNoFreeSlot (-12) when a column has no slot left for an identifier; on failure
+  /// the table is unchanged.
+  int ReadFromASC(const std::string& FileName, int PosX, int PosY, bool ReplaceIDs);
+  /// The same from a stream.
+  int ReadFromASC(std::istream& InStream, int PosX, int PosY, bool ReplaceIDs);
+  /// A library has no clipboard: returns kAscNoClipboard (-11) and changes nothing.
+  int ReadFromASC(NMX_platform::TClipboard ClipBd, int PosX, int PosY, bool ReplaceIDs);
+
+  /// Writes the table as a CSV file (RFC 4180): one record per row, fields separated by
+  /// Delimiter, lines ended by CR LF. A field holding the delimiter, a double quote, a line
+  /// break or leading or trailing blanks is quoted, its quotes doubled. With
+  /// IncludeColHeaders the first record holds the column names (after an empty corner field
+  /// when there are row headers); with IncludeRowHeaders each record starts with the row
+  /// name; with IncludeRowAttributes the row attribute follows (header "RowAttrib"; read back,
+  /// it is a column of values); with IncludeComment the comment comes first as a record of
+  /// one field, which a reader passes over with NLinesSkip = 1. Values are written as set by
+  /// Precision, nominal and ordinal cells as their identifiers, empty cells as empty fields
+  /// and not-a-number cells as NAN.
+  /// Returns 0, -1 when the file cannot be created, kCsvBadDelimiter (-5) for an unknown
+  /// delimiter (nothing written); a write failing afterwards raises NMX_platform::EInOutError.
+  int ExportAsCSV(const std::string& FileName, int Precision, TCSVDelimiters Delimiter,
+                  bool IncludeColHeaders, bool IncludeRowHeaders, bool IncludeRowAttributes = false,
+                  bool IncludeComment = false);
+  /// The same to an open stream; returns 0 or kCsvBadDelimiter.
+  int ExportAsCSV(std::ostream& OutStream, int Precision, TCSVDelimiters Delimiter,
+                  bool IncludeColHeaders, bool IncludeRowHeaders, bool IncludeRowAttributes = false,
+                  bool IncludeComment = false);
+
+  /// Replaces the table by the CSV file FileName (RFC 4180, leniently): fields may be quoted,
+  /// with doubled quotes, delimiters and line breaks inside; lines end in CR LF, LF or CR; a
+  /// UTF-8 byte order mark is passed over, and so are lines holding nothing but blanks before
+  /// the first record and after the last (between records each is a row of empty cells). With
+  /// IncludeColHeaders the first record gives the column names and fixes the number of
+  /// columns: shorter records are padded with empty cells, and a record with more non-empty
+  /// fields gives kCsvRagged (-3); without it the longest record sets the count. Trailing
+  /// empty fields beyond the count are ignored. With IncludeRowHeaders the first field of a
+  /// record is the row's name (the header's first field is passed over).
+  ///
+  /// Cells: a number (blanks around a bare one allowed; with a delimiter other than the comma
+  /// a decimal comma too) is an interval value, state 0; an empty field is an empty cell (state
+  /// 2) and NAN a not-a-number cell (state 1), both holding NaN. A column whose other fields
+  /// are all words becomes a nominal column: its words are its identifiers (cut to 10
+  /// characters, case ignored, slots 1, 2, ... in order of appearance, so that contingency
+  /// tables count every level). In a column that also holds numbers, each word is a
+  /// not-a-number cell holding NaN. A text column of more than 150
+  /// distinct identifiers cannot be nominal: its words become not-a-number cells and the
+  /// result is kCsvTextLost (1). A quoted field keeps every character (" 1" is a word). The
+  /// comment becomes empty. Padding is bounded: cells beyond 64 per byte read (and a first
+  /// mebibyte of cells) give kCsvTooLarge. Returns 0, 1, or kCsvCannotOpen, kCsvOpenQuote,
+  /// kCsvRagged, kCsvTooLarge, kCsvBadDelimiter with the table unchanged.
+  int ImportFromCSV(const std::string& FileName, TCSVDelimiters Delimiter, bool IncludeColHeaders,
+                    bool IncludeRowHeaders);
+  /// The same, passing over the first NLinesSkip lines of the file (negative counts as 0)
+  /// and reading only the records that begin on a line up to LastImportLine (lines of the
+  /// file numbered from 1, line breaks inside quoted fields counted; 0 or less: to the end).
+  int ImportFromCSV(const std::string& FileName, TCSVDelimiters Delimiter, int NLinesSkip,
+                    int LastImportLine, bool IncludeColHeaders, bool IncludeRowHeaders);
+  /// The same from a stream, read from its current position (and read ahead past the data).
+  int ImportFromCSV(std::istream& InStream, TCSVDelimiters Delimiter, int NLinesSkip,
+                    int LastImportLine, bool IncludeColHeaders, bool IncludeRowHeaders);
+
+  /// Creates the XML file FileName and writes the table into it with its XML declaration
+  /// (WriteToOpenXMLFile with CreateHeader). False when the file cannot be created; a write
+  /// failing afterwards raises NMX_platform::EInOutError.
+  bool SaveAsXMLFile(const std::string& FileName, int Precision, const std::string& DataID);
+  /// Writes the table as one datatable element, tagged with DataID, at the current position
+  /// of F (which may already hold other text); with CreateHeader the XML declaration comes
+  /// first. Texts are escaped (&amp; &lt; &gt; &quot; &apos;, control characters as numeric
+  /// references); every name, attribute, scale, identifier, value and state byte is written.
+  /// F's state tells whether the writes succeeded.
+  void WriteToOpenXMLFile(std::ostream& F, bool CreateHeader, int Precision,
+                          const std::string& DataID);
+  /// The same as WriteToOpenXMLFile.
+  void WriteToXMLStream(std::ostream& OutStream, bool CreateHeader, int Precision,
+                        const std::string& DataID);
+
+  /// Opens FileName and reads the first datatable element in it whose id is DataID (any with an
+  /// empty DataID) into the table. False, with the table unchanged, when the file cannot be
+  /// read, holds no such element, or the element is malformed: truncated, of an unknown
+  /// version, holding an element outside the vocabulary, counts its text does not back, or
+  /// values and names that do not match the counts.
+  bool LoadFromXMLFile(const std::string& FileName, const std::string& DataID);
+  /// The same from the current position of an open stream, which is left just past the
+  /// element read (or at its end). Elements before it are passed over.
+  bool ReadFromOpenXMLFile(std::istream& F, const std::string& DataID);
+  /// The same as ReadFromOpenXMLFile.
+  bool ReadFromXMLStream(std::istream& InStream, const std::string& DataID);
+  /// The same from a string, starting at its 1-based position StartAt (below 1 counts as 1).
+  /// StartAt moves just past the datatable element that was read, or that failed to read;
+  /// when none is found it becomes InString.size() + 1.
+  bool ReadFromXMLString(std::string_view InString, int& StartAt, const std::string& DataID);
+
+  /// The XML reader's step for one element: XmlTag and the element's Attributes and Content
+  /// (as found in the text, entities not yet decoded), Parent the tag text of the element it
+  /// stands in ("" for datatable), Index its position among the elements of its kind there
+  /// (1-based; for idf the column of its vardef). Applies the element to this table:
+  /// datatable reads its whole content (the size first); size resizes; comment, col and row
+  /// in colnames, colattrib, rownames, rowattrib set the comment, names and attributes; row in
+  /// datacells sets the values of row Index; cell sets a state byte; vardef sets a column's
+  /// scale and reads its idf elements, each storing an identifier in its slot. Returns false
+  /// for an element that does not fit (unknown tag, wrong parent, index outside the table,
+  /// unreadable numbers, counts not matching); what was applied before stays. The readers
+  /// call it on a table of their own, so a failure leaves the caller's table alone.
+  bool ProcessXmlTag(TDTxmlTags XmlTag, const std::string& Attributes, const std::string& Content,
+                     const std::string& Parent, int Index);
+
+  /// Divides the table into parts and writes each to a file. SplitSize is the number of parts
+  /// k, 2 up to the number of lines divided (columns for splitColumns, rows otherwise); part i
+  /// gets N div k lines, one more for i <= N mod k. SelMode assigns the lines: selmBlocked in
+  /// consecutive runs, selmInterleave in turn (line j to part (j - 1) mod k + 1), selmRandSel
+  /// by a random permutation (NMX_platform::Random) cut into runs; a part keeps the table's
+  /// order. splitColumns and splitRows write one file per part, with every row (column)
+  /// of the table; splitTstTrn writes test and training pairs of rows, the test set one part
+  /// and the training set the others: the pair of part 1, or with CreateAllPairs the pair of
+  /// every part. A file holds the whole description of its lines (names, attributes, scales,
+  /// identifiers, states, the comment). Names come from FNameTemplate: "_<i>" (or
+  /// "_tst<i>" and "_trn<i>") inserted before its extension; the extension chooses the format,
+  /// ".xml" XML, ".csv" CSV with both headers, any other ASC, all with Precision -1.
+  /// FileNames receives the names written. Returns 0, or kSplitBadSize, kSplitBadMode,
+  /// kSplitNoTemplate, kSplitFileExists (without AllowOverWrite, when any of the files
+  /// exists; nothing written), kSplitCannotWrite (the files written before stay, listed).
+  int SplitDataSet(TDataSetSplitMode SplitMode, TDataSelMode SelMode, int SplitSize,
+                   bool CreateAllPairs, const std::string& FNameTemplate, bool AllowOverWrite,
+                   NMX_nmxbase::TStrArray& FileNames);
+  /// The number of lines of each file SplitDataSet would write with these settings, in the
+  /// order of the files (for splitTstTrn test, training, test, training, ...). Returns 0, or
+  /// kSplitBadSize or kSplitBadMode with DataCnts emptied.
+  int PrepareSplitCounts(TDataSetSplitMode SplitMode, int SplitSize, bool CreateAllPairs,
+                         NMX_nmxbase::TIntArray& DataCnts) const;
+
+  friend class TTableFiles;  // the readers and writers behind the members above
 
   // --- end of files ---------------------------------------------------------------------------
 
@@ -716,8 +910,8 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   /// rows, and with SortIncludeHd also their names, attributes and types; for any other What
   /// the same for two rows over columns First..Last (names and attributes). No notification
   /// of its own; then OnSortExchange fires with the table as Sender and the same arguments.
-  void ExchangeDuringSort(NMX_platform::TObject* Sender, std::uint8_t What, int Index1,
-                          int Index2, int First, int Last);
+  void ExchangeDuringSort(NMX_platform::TObject* Sender, std::uint8_t What, int Index1, int Index2,
+                          int First, int Last);
 
   /// Whether the exchanges of a sort also move names, attributes and types (set by the sorts).
   bool SortIncludeHd() const noexcept { return FSortIncludeHd; }

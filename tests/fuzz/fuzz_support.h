@@ -1,0 +1,41 @@
+// What the fuzz targets of the file readers share: a failed check that stops the run, a
+// temporary file per process, and writing the input into it.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+// The name of the target, for its messages and temporary files; each target defines it.
+extern const char* const kFuzzTarget;
+
+namespace nmx_fuzz {
+
+// Stops the run with What when Condition fails: the fuzzer keeps the input that did it.
+inline void Check(bool Condition, const char* What) {
+  if (!Condition) {
+    std::fprintf(stderr, "%s: %s\n", kFuzzTarget, What);
+    __builtin_trap();
+  }
+}
+
+// A temporary file of this process, named after the target and Stem.
+inline std::string TempPath(const char* Stem) {
+  return (std::filesystem::temp_directory_path() /
+          (std::string("nmx_") + kFuzzTarget + "_" +
+           std::to_string(static_cast<long long>(getpid())) + Stem))
+      .string();
+}
+
+// Writes Bytes into the file Path, replacing what it held.
+inline void WriteFile(const std::string& Path, std::string_view Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+  Check(static_cast<bool>(Out), "writing the temporary file");
+}
+
+}  // namespace nmx_fuzz
