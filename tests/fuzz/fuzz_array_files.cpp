@@ -3,8 +3,6 @@
 // and its binary header is read alone. Statuses stay within the documented codes, a failed
 // read leaves the array and comment as they were, nothing larger than the input is built,
 // and whatever loads is written and read back to the same values.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,25 +14,18 @@
 #include <type_traits>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "nmx/base/types.h"
 #include "nmx/openarrays/array_files.h"
 
+const char* const kFuzzTarget = "fuzz_array_files";
+
 namespace {
 
+using nmx_fuzz::Check;
+using nmx_fuzz::TempPath;
+
 using namespace NMX_openarrays;
-
-void Check(bool Condition, const char* What) {
-  if (!Condition) {
-    std::fprintf(stderr, "fuzz_array_files: %s\n", What);
-    __builtin_trap();
-  }
-}
-
-std::string TempPath(const char* Stem) {
-  return (std::filesystem::temp_directory_path() /
-          ("nmx_fuzz_array_files_" + std::to_string(static_cast<long long>(getpid())) + Stem))
-      .string();
-}
 
 template <class A>
 void Collect(const A& X, std::vector<ElemOf<A>>& Out) {
@@ -111,12 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   static const std::string Path = TempPath(".arr");
-  {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    if (Size != 0)
-      Out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
-    Check(static_cast<bool>(Out), "writing the temporary file");
-  }
+  nmx_fuzz::WriteFile(Path, std::string_view(reinterpret_cast<const char*>(Data), Size));
   FuzzType<NMX_nmxbase::TDoubleArray>(Path, Size);
   FuzzType<NMX_nmxbase::TDouble2DArray>(Path, Size);
   FuzzType<NMX_nmxbase::TDouble3DArray>(Path, Size);

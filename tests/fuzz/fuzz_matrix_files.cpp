@@ -1,8 +1,6 @@
 // Fuzz target for the file and stream readers of TMatrix: the input is written to a temporary
 // file and read as an ASC data file, as a list file and as a binary stream, each into a fresh
 // matrix and into one that already holds values; whatever loads saves and loads back alike.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -14,30 +12,23 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz_support.h"
 #include "nmx/matrix/matrix.h"
+
+const char* const kFuzzTarget = "fuzz_matrix_files";
 
 namespace {
 
+using nmx_fuzz::Check;
+using nmx_fuzz::TempPath;
+
 using NMX_matrix::TMatrix;
-
-void Check(bool Condition, const char* What) {
-  if (!Condition) {
-    std::fprintf(stderr, "fuzz_matrix_files: %s\n", What);
-    __builtin_trap();
-  }
-}
-
-std::string TempPath(const char* Stem) {
-  return (std::filesystem::temp_directory_path() /
-          ("nmx_fuzz_matrix_files_" + std::to_string(static_cast<long long>(getpid())) + Stem))
-      .string();
-}
 
 // No reader may allocate more than its input could back: a list or stream may grow the
 // matrix to 65536 cells freely; an ASC file to about the number of values it can hold.
 void CheckSize(const TMatrix& M, std::size_t Before, std::size_t Size) {
-  const std::size_t Cells = static_cast<std::size_t>(M.NrOfColumns()) *
-                            static_cast<std::size_t>(M.NrOfRows());
+  const std::size_t Cells =
+      static_cast<std::size_t>(M.NrOfColumns()) * static_cast<std::size_t>(M.NrOfRows());
   Check(M.NrOfColumns() >= 1 && M.NrOfRows() >= 1, "a matrix keeps one cell");
   Check(M.Data().size() == Cells, "cells and dimensions agree");
   Check(Cells <= std::max<std::size_t>({Before, 65536, 2 * (Size + 2) + 2}), "backed by the input");
@@ -114,11 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
   static const std::string Path = TempPath(".txt");
-  {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    Check(static_cast<bool>(Out), "writing the temporary file");
-  }
+  nmx_fuzz::WriteFile(Path, Bytes);
   FuzzAsc(Path, Size);
   FuzzList(Path, Size);
   FuzzStream(Bytes);

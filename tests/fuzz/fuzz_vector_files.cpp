@@ -1,8 +1,6 @@
 // Fuzz target for the file and stream readers of TVector and TIntVector: the input is written to
 // a temporary file and read as an ASC data file, as a list file (also auto-detected) and as a
 // binary stream, each into a fresh vector and into one that already holds values.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -13,23 +11,16 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz_support.h"
 #include "nmx/vector/intvector.h"
 #include "nmx/vector/vector.h"
 
+const char* const kFuzzTarget = "fuzz_vector_files";
+
 namespace {
 
-void Check(bool Condition, const char* What) {
-  if (!Condition) {
-    std::fprintf(stderr, "fuzz_vector_files: %s\n", What);
-    __builtin_trap();
-  }
-}
-
-std::string TempPath(const char* Stem) {
-  return (std::filesystem::temp_directory_path() /
-          ("nmx_fuzz_vector_files_" + std::to_string(static_cast<long long>(getpid())) + Stem))
-      .string();
-}
+using nmx_fuzz::Check;
+using nmx_fuzz::TempPath;
 
 // No reader may allocate more than its input could back: a list or stream may grow the
 // vector to 65536 elements freely, an ASC file to half its size plus one.
@@ -117,11 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string Bytes(reinterpret_cast<const char*>(Data), Size);
   static const std::string Path = TempPath(".txt");
-  {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    Check(static_cast<bool>(Out), "writing the temporary file");
-  }
+  nmx_fuzz::WriteFile(Path, Bytes);
   FuzzAsc<NMX_vector::TVector>(Path, Size);
   FuzzAsc<NMX_vector::TIntVector>(Path, Size);
   FuzzList<NMX_vector::TVector>(Path, Size);
