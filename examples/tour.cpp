@@ -227,7 +227,6 @@ void OpenArrays() {
               Rounded[1], Rounded[2], Rounded[3]);
 }
 
-
 // A small linear system: the matrix is inverted, the inverse checked by multiplying back, the
 // system solved with it; then the determinant and the norms.
 void LinearSystem() {
@@ -279,8 +278,11 @@ void LinearSystem() {
 void MatrixStatistics() {
   Heading("Statistics of a matrix of measurements");
   // Columns: length (mm), width (mm), mass (g) of five parts.
-  const double Parts[5][3] = {{52.1, 20.3, 14.2}, {49.8, 19.9, 13.1}, {55.0, 21.2, 15.9},
-                              {50.5, 20.0, 13.6}, {53.2, 20.8, 14.8}};
+  const double Parts[5][3] = {{52.1, 20.3, 14.2},
+                              {49.8, 19.9, 13.1},
+                              {55.0, 21.2, 15.9},
+                              {50.5, 20.0, 13.6},
+                              {53.2, 20.8, 14.8}};
   NMX_matrix::TMatrix M;
   M.Resize(3, 5);
   for (int R = 1; R <= 5; ++R) {
@@ -351,6 +353,83 @@ void DataTable() {
                 T.ElemNominal(3, R).Str().c_str());
   }
   std::printf("grade of part 2 is stored as the number %g (its identifier's slot)\n", T.Elem(3, 2));
+  // Statistics take the number cells of interval and ratio columns only: the missing mass
+  // and the nominal grades stay out.
+  double Mean = 0, Variance = 0;
+  const int N = T.MeanVarOfNumCells(2, 0, 2, 0, Mean, Variance);
+  std::printf("mass over the %d measured parts: mean %.3f, variance %.4f\n", N, Mean, Variance);
+  T.SortRows(1, false, 0, 0, 0, 0, true);  // longest first, names and states travel along
+  std::printf("sorted by length: %s, %s, %s, %s (the unmeasured mass is now in row %d)\n",
+              T.RowName(1).Str().c_str(), T.RowName(2).Str().c_str(), T.RowName(3).Str().c_str(),
+              T.RowName(4).Str().c_str(), T.IsEmpty(2, 3) ? 3 : 0);
+}
+
+// A real data set: the iris measurements of 150 flowers from a CSV file, whose word column
+// becomes a nominal column. Marks select the rows of one species for the statistics, and a
+// second nominal column, classes of petal length, makes a contingency table with it.
+void IrisTable() {
+  Heading("The iris flowers: a CSV file as a table");
+  using namespace NMX_datatable;
+  TDataTable T;
+  const int Status =
+      T.ImportFromCSV(NMX_EXAMPLES_DATA_DIR "/iris.csv", csvComma, /*IncludeColHeaders=*/true,
+                      /*IncludeRowHeaders=*/false);
+  if (Status < 0) {
+    std::printf("cannot read iris.csv (status %d)\n", Status);
+    return;
+  }
+  const int Species = T.FindColIndex("species");
+  std::printf("%d columns, %d rows; \"%s\" is %s with %d levels\n", T.NrOfColumns(), T.NrOfRows(),
+              T.ColName(Species).Str().c_str(),
+              std::string(MScaleTypeNames[T.MScaleType(Species)]).c_str(),
+              T.CountNominalIDs(Species));
+  std::printf("%-12s", "means");
+  for (int C = 1; C < Species; ++C) std::printf("%13s", T.ColName(C).Str().c_str());
+  std::printf("\n");
+  for (int K = 0; K <= MaxNominalID; ++K) {
+    const TNominalIDStr Level = T.NominalID(Species, K);
+    if (Level.Empty()) continue;
+    // Mark (bit 6) the cells of the rows of this species, then average the marked cells.
+    T.UnmarkAllCells();
+    for (int R = 1; R <= T.NrOfRows(); ++R) {
+      if (T.Elem(Species, R) == K) T.SetCellStates(1, R, T.NrOfColumns(), R, 64, NMX_nmxbase::loOr);
+    }
+    std::printf("%-12s", Level.Str().c_str());
+    for (int C = 1; C < Species; ++C) {
+      double Mean = 0, Variance = 0;
+      T.MeanVarOfMarkedCells(C, 0, C, 0, 64, Mean, Variance);
+      std::printf("%13.3f", Mean);
+    }
+    std::printf("\n");
+  }
+  T.UnmarkAllCells();
+
+  // Petal length in three classes, as a nominal column of its own.
+  const int Petal = T.FindColIndex("Petal.Length");
+  const int Class = T.NrOfColumns() + 1;
+  T.Resize(Class, T.NrOfRows());
+  T.SetColName(Class, "petal");
+  T.SetMScaleType(Class, stNominal);
+  const char* Classes[4] = {"", "<= 2 cm", "2 to 5 cm", "> 5 cm"};
+  for (int K = 1; K <= 3; ++K) T.SetNominalID(Class, K, Classes[K]);
+  for (int R = 1; R <= T.NrOfRows(); ++R) {
+    const double L = T.Elem(Petal, R);
+    T.SetElem(Class, R, L <= 2 ? 1 : L <= 5 ? 2 : 3);
+  }
+  NMX_nmxbase::TInt2DArray Tab;
+  if (T.CreateContingencyTable(Species, Class, 0, 0, Tab) != 0) return;
+  std::printf("petal length by species (counts, with the sums):\n%-12s", "");
+  const std::size_t NI = Tab.size() - 1, NJ = Tab[0].size() - 1;
+  for (std::size_t J = 0; J < NJ; ++J) {
+    std::printf("%11s", T.NominalID(Class, static_cast<int>(J + 1)).Str().c_str());
+  }
+  std::printf("%11s\n", "all");
+  for (std::size_t I = 0; I <= NI; ++I) {
+    const std::string Name = I < NI ? T.NominalID(Species, static_cast<int>(I + 1)).Str() : "all";
+    std::printf("%-12s", Name.c_str());
+    for (std::size_t J = 0; J <= NJ; ++J) std::printf("%11d", Tab[I][J]);
+    std::printf("\n");
+  }
 }
 
 }  // namespace
@@ -367,5 +446,6 @@ int main() {
   LinearSystem();
   MatrixStatistics();
   DataTable();
+  IrisTable();
   return 0;
 }
