@@ -33,7 +33,9 @@ TDTNameStr DefaultName(char Prefix, int Number) {
   return TDTNameStr(std::string_view(Buf, static_cast<Size>(Res.ptr - Buf)));
 }
 
-char FoldAscii(char C) noexcept { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C; }
+char FoldAscii(char C) noexcept {
+  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
+}
 
 bool SameID(std::string_view A, std::string_view B, bool IgnoreCase) noexcept {
   if (A.size() != B.size()) return false;
@@ -102,14 +104,15 @@ TDataTable::TDataTable(NMX_platform::TComponent* AOwner) : TComponent(AOwner) {
   RouteMatrix(*FData);
 }
 
-TDataTable::~TDataTable() { ReleaseMatrix(); }
+TDataTable::~TDataTable() {
+  ReleaseMatrix();
+}
 
 void TDataTable::RouteMatrix(TMatrix& M) {
   M.OnChange = [this](NMX_platform::TObject* Sender) { DataHasChanged(Sender); };
   M.OnSortExchange = [this](NMX_platform::TObject* Sender, std::uint8_t What, int I1, int I2,
-                            int First, int Last) {
-    ExchangeDuringSort(Sender, What, I1, I2, First, Last);
-  };
+                            int First,
+                            int Last) { ExchangeDuringSort(Sender, What, I1, I2, First, Last); };
 }
 
 void TDataTable::ReleaseMatrix() noexcept {
@@ -201,13 +204,16 @@ void TDataTable::ResizeInternal(int NrCols, int NrRows, const TNotifyEvent& Rero
 
 void TDataTable::Resize(int NrCols, int NrRows) {
   ResizeInternal(
-      NrCols, NrRows,
-      [this](NMX_platform::TObject* Sender) { DataHasChanged(Sender); }, true);
+      NrCols, NrRows, [this](NMX_platform::TObject* Sender) { DataHasChanged(Sender); }, true);
 }
 
-void TDataTable::SetNrCols(int Nc) { ResizeInternal(Nc, FNrOfRows, nullptr, true); }
+void TDataTable::SetNrCols(int Nc) {
+  ResizeInternal(Nc, FNrOfRows, nullptr, true);
+}
 
-void TDataTable::SetNrRows(int Nr) { ResizeInternal(FNrOfCols, Nr, nullptr, true); }
+void TDataTable::SetNrRows(int Nr) {
+  ResizeInternal(FNrOfCols, Nr, nullptr, true);
+}
 
 namespace {
 // The range rule, except that a dimension without lines gives the empty range (1, 0), so
@@ -264,9 +270,8 @@ void TDataTable::SetElemNominal(int ACol, int ARow, std::string_view Value) {
   int K = OrdinalOfNominalID(ACol, Value, true);
   if (K < 0) {
     auto& IDs = FVType[U(ACol - 1)].IDs;
-    const auto Free = std::find_if(IDs.begin(), IDs.end(), [](const TNominalIDStr& S) {
-      return S.Empty();
-    });
+    const auto Free =
+        std::find_if(IDs.begin(), IDs.end(), [](const TNominalIDStr& S) { return S.Empty(); });
     if (Free == IDs.end()) {
       NMX_nmxbase::RaiseComponentError<ENMXDataTableError>(this, kNominalsExceeded);
     }
@@ -384,8 +389,8 @@ void TDataTable::SetRowAttributes(std::int32_t Attrib) {
 
 namespace {
 std::int32_t Masked(std::int32_t A, std::int32_t Attrib, std::uint32_t Mask) noexcept {
-  const auto Bits = (static_cast<std::uint32_t>(A) & ~Mask) |
-                    (static_cast<std::uint32_t>(Attrib) & Mask);
+  const auto Bits =
+      (static_cast<std::uint32_t>(A) & ~Mask) | (static_cast<std::uint32_t>(Attrib) & Mask);
   return static_cast<std::int32_t>(Bits);
 }
 }  // namespace
@@ -430,8 +435,7 @@ void TDataTable::SetNominalID(int ColIx, int OrdVal, std::string_view MScaleID) 
   ChangedSetup();
 }
 
-int TDataTable::OrdinalOfNominalID(int Col, std::string_view ID,
-                                   bool IgnoreCase) const noexcept {
+int TDataTable::OrdinalOfNominalID(int Col, std::string_view ID, bool IgnoreCase) const noexcept {
   const TNominalIDStr Key(ID);
   if (!ColInside(Col) || Key.Empty()) return -1;
   const TVTypeSpec& T = FVType[U(Col - 1)];
@@ -493,20 +497,26 @@ void TDataTable::ExchangeMarkings() {
   ForEachState([](std::uint8_t S) { return (S & 63u) | ((S & 64u) << 1) | ((S & 128u) >> 1); });
 }
 
-void TDataTable::SetCellStates(int LowCol, int LowRow, int HighCol, int HighRow,
-                               std::uint8_t State, NMX_nmxbase::TLogicOp LogicOp) {
+void TDataTable::SetCellStates(int LowCol, int LowRow, int HighCol, int HighRow, std::uint8_t State,
+                               NMX_nmxbase::TLogicOp LogicOp) {
   MakeValidColRange(LowCol, HighCol);
   MakeValidRowRange(LowRow, HighRow);
   const unsigned B = State;
   const unsigned NotB = static_cast<std::uint8_t>(~State);
   const auto Apply = [&](unsigned S) -> unsigned {
     switch (LogicOp) {
-      case NMX_nmxbase::loAnd: return S & B;
-      case NMX_nmxbase::loOr: return S | B;
-      case NMX_nmxbase::loXor: return S ^ B;
-      case NMX_nmxbase::loAndNot: return S & NotB;
-      case NMX_nmxbase::loOrNot: return S | NotB;
-      case NMX_nmxbase::loXorNot: return S ^ NotB;
+      case NMX_nmxbase::loAnd:
+        return S & B;
+      case NMX_nmxbase::loOr:
+        return S | B;
+      case NMX_nmxbase::loXor:
+        return S ^ B;
+      case NMX_nmxbase::loAndNot:
+        return S & NotB;
+      case NMX_nmxbase::loOrNot:
+        return S | NotB;
+      case NMX_nmxbase::loXorNot:
+        return S ^ NotB;
     }
     return S;
   };
@@ -824,7 +834,9 @@ void TDataTable::ChangedCellStates() {
   if (OnChangeCellState) OnChangeCellState(this);
 }
 
-void TDataTable::DataHasChanged(NMX_platform::TObject* /*Sender*/) { ChangedData(); }
+void TDataTable::DataHasChanged(NMX_platform::TObject* /*Sender*/) {
+  ChangedData();
+}
 
 void TDataTable::PercDone(NMX_platform::TObject* /*Sender*/, int Percent) {
   if (OnPercentDone) OnPercentDone(this, Percent);
@@ -844,6 +856,10 @@ void TDataTable::ExchangeDuringSort(NMX_platform::TObject* /*Sender*/, std::uint
       const int Lo = std::max(std::min(First, Last), 1);
       const int Hi = std::min(std::max(First, Last), FNrOfRows);
       for (int r = Lo; r <= Hi; ++r) std::swap(FCState[Cell(Index1, r)], FCState[Cell(Index2, r)]);
+      // The key row moves with the columns even outside the range: its states go along.
+      if (RowInside(FSortKeyRow) && (FSortKeyRow < Lo || FSortKeyRow > Hi)) {
+        std::swap(FCState[Cell(Index1, FSortKeyRow)], FCState[Cell(Index2, FSortKeyRow)]);
+      }
     }
   } else if (RowInside(Index1) && RowInside(Index2) && Index1 != Index2) {
     if (FSortIncludeHd) {
@@ -853,6 +869,9 @@ void TDataTable::ExchangeDuringSort(NMX_platform::TObject* /*Sender*/, std::uint
     const int Lo = std::max(std::min(First, Last), 1);
     const int Hi = std::min(std::max(First, Last), FNrOfCols);
     for (int c = Lo; c <= Hi; ++c) std::swap(FCState[Cell(c, Index1)], FCState[Cell(c, Index2)]);
+    if (ColInside(FSortKeyCol) && (FSortKeyCol < Lo || FSortKeyCol > Hi)) {
+      std::swap(FCState[Cell(FSortKeyCol, Index1)], FCState[Cell(FSortKeyCol, Index2)]);
+    }
   }
   if (OnSortExchange) OnSortExchange(this, What, Index1, Index2, First, Last);
 }

@@ -65,6 +65,18 @@ bool Within(long long X, long long Count) noexcept {
   return X >= 1 && X <= Count;
 }
 
+// Names the key line of a value sort for as long as the sort runs.
+class KeyLine {
+ public:
+  KeyLine(int& Field, int Line) : FField(Field) { FField = Line; }
+  ~KeyLine() { FField = 0; }
+  KeyLine(const KeyLine&) = delete;
+  KeyLine& operator=(const KeyLine&) = delete;
+
+ private:
+  int& FField;
+};
+
 template <class T>
 T Converted(double X) noexcept {
   return NMX_math1::detail::ConvertElem<T>(X);
@@ -230,11 +242,13 @@ int Copy2DArrayIn(TDataTable& Tab, const std::vector<std::vector<T>>& Src, int S
 // --- moving lines ------------------------------------------------------------------------------
 
 void TDataTable::MoveRow(int From, int To, bool Announce) {
+  // Values through Elem and SetVal, names, attributes and states through the checked
+  // accessors: an announced write may run a handler that changes the table.
   for (int c = 1; c <= FNrOfCols; ++c) FData->SetVal(c, To, Elem(c, From));
   if (Announce) {
-    SetRowName(To, FRowName[U(From - 1)].View());
-    SetRowAttrib(To, FRowAtt[U(From - 1)]);
-    for (int c = 1; c <= FNrOfCols; ++c) SetCellState(c, To, FCState[Cell(c, From)]);
+    SetRowName(To, RowName(From).View());
+    SetRowAttrib(To, RowAttrib(From));
+    for (int c = 1; c <= FNrOfCols; ++c) SetCellState(c, To, CellState(c, From));
   } else {
     FRowName[U(To - 1)] = FRowName[U(From - 1)];
     FRowAtt[U(To - 1)] = FRowAtt[U(From - 1)];
@@ -242,18 +256,21 @@ void TDataTable::MoveRow(int From, int To, bool Announce) {
   }
 }
 
-void TDataTable::MoveColumn(int From, int To, bool Announce) {
+void TDataTable::MoveColumn(int From, int To, bool Announce, bool WholeType) {
   for (int r = 1; r <= FNrOfRows; ++r) FData->SetVal(To, r, Elem(From, r));
-  // The identifiers go as NominalID reads them: only a nominal or ordinal column has any.
-  const TVTypeSpec& S = FVType[U(From - 1)];
-  TVTypeSpec& D = FVType[U(To - 1)];
-  const bool Categorical = IsCategorical(S.MScaleType);
-  D.MScaleType = S.MScaleType;
-  for (Size k = 0; k < D.IDs.size(); ++k) D.IDs[k] = Categorical ? S.IDs[k] : TNominalIDStr{};
+  if (ColInside(From) && ColInside(To)) {
+    // Otherwise the identifiers go as NominalID reads them: only a nominal or ordinal column
+    // has any.
+    const TVTypeSpec& S = FVType[U(From - 1)];
+    TVTypeSpec& D = FVType[U(To - 1)];
+    const bool KeepIDs = WholeType || IsCategorical(S.MScaleType);
+    D.MScaleType = S.MScaleType;
+    for (Size k = 0; k < D.IDs.size(); ++k) D.IDs[k] = KeepIDs ? S.IDs[k] : TNominalIDStr{};
+  }
   if (Announce) {
-    SetColName(To, FColName[U(From - 1)].View());
-    SetColAttrib(To, FColAtt[U(From - 1)]);
-    for (int r = 1; r <= FNrOfRows; ++r) SetCellState(To, r, FCState[Cell(From, r)]);
+    SetColName(To, ColName(From).View());
+    SetColAttrib(To, ColAttrib(From));
+    for (int r = 1; r <= FNrOfRows; ++r) SetCellState(To, r, CellState(From, r));
   } else {
     FColName[U(To - 1)] = FColName[U(From - 1)];
     FColAtt[U(To - 1)] = FColAtt[U(From - 1)];
@@ -276,7 +293,7 @@ void TDataTable::BlankRow(int Row, bool Announce) {
 
 void TDataTable::BlankColumn(int Col, bool Announce) {
   for (int r = 1; r <= FNrOfRows; ++r) FData->SetVal(Col, r, 0.0);
-  FVType[U(Col - 1)] = TVTypeSpec{};
+  if (ColInside(Col)) FVType[U(Col - 1)] = TVTypeSpec{};
   if (Announce) {
     SetColAttrib(Col, 0);
     SetColName(Col, "");
@@ -306,7 +323,7 @@ void TDataTable::InsertColumn(int ix) {
     MuteEvents Mute(*this, MuteEvents::kChange | MuteEvents::kSetup);
     Resize(FNrOfCols + 1, FNrOfRows);
     QuietMatrix Quiet(*FData);
-    for (int c = FNrOfCols; c > ix; --c) MoveColumn(c - 1, c, true);
+    for (int c = FNrOfCols; c > ix; --c) MoveColumn(c - 1, c, true, false);
     BlankColumn(ix, true);
   }
   ChangedSetup();
@@ -331,7 +348,7 @@ void TDataTable::RemoveColumn(int ix) {
     MuteEvents Mute(*this, MuteEvents::kChange | MuteEvents::kSetup);
     {
       QuietMatrix Quiet(*FData);
-      for (int c = ix; c < FNrOfCols; ++c) MoveColumn(c + 1, c, true);
+      for (int c = ix; c < FNrOfCols; ++c) MoveColumn(c + 1, c, true, false);
     }
     Resize(FNrOfCols - 1, FNrOfRows);
   }
@@ -388,7 +405,7 @@ int TDataTable::RemoveSelectedLines(bool Columns, int First, int Last, std::uint
         if (Selected[U(i)]) continue;
         if (To != i) {
           if (Columns) {
-            MoveColumn(i, To, false);
+            MoveColumn(i, To, false, true);
           } else {
             MoveRow(i, To, false);
           }
@@ -430,15 +447,17 @@ void TDataTable::ExchangeColumns(int c1, int c2) {
     QuietMatrix Quiet(*FData);
     FData->ExchangeColumns(c1, c2);
   }
-  const std::int32_t A1 = FColAtt[U(c1 - 1)], A2 = FColAtt[U(c2 - 1)];
+  // Through the setters, whose handlers run in between: everything is read back through the
+  // checked accessors, since a handler may have changed the table.
+  const std::int32_t A1 = ColAttrib(c1), A2 = ColAttrib(c2);
   SetColAttrib(c1, A2);
   SetColAttrib(c2, A1);
-  const TDTNameStr N1 = FColName[U(c1 - 1)], N2 = FColName[U(c2 - 1)];
+  const TDTNameStr N1 = ColName(c1), N2 = ColName(c2);
   SetColName(c1, N2.View());
   SetColName(c2, N1.View());
-  std::swap(FVType[U(c1 - 1)], FVType[U(c2 - 1)]);
+  if (ColInside(c1) && ColInside(c2)) std::swap(FVType[U(c1 - 1)], FVType[U(c2 - 1)]);
   for (int r = 1; r <= FNrOfRows; ++r) {
-    const std::uint8_t S1 = FCState[Cell(c1, r)], S2 = FCState[Cell(c2, r)];
+    const std::uint8_t S1 = CellState(c1, r), S2 = CellState(c2, r);
     SetCellState(c1, r, S2);
     SetCellState(c2, r, S1);
   }
@@ -455,14 +474,14 @@ void TDataTable::ExchangeRows(int r1, int r2) {
     QuietMatrix Quiet(*FData);
     FData->ExchangeRows(r1, r2);
   }
-  const std::int32_t A1 = FRowAtt[U(r1 - 1)], A2 = FRowAtt[U(r2 - 1)];
+  const std::int32_t A1 = RowAttrib(r1), A2 = RowAttrib(r2);
   SetRowAttrib(r1, A2);
   SetRowAttrib(r2, A1);
-  const TDTNameStr N1 = FRowName[U(r1 - 1)], N2 = FRowName[U(r2 - 1)];
+  const TDTNameStr N1 = RowName(r1), N2 = RowName(r2);
   SetRowName(r1, N2.View());
   SetRowName(r2, N1.View());
   for (int c = 1; c <= FNrOfCols; ++c) {
-    const std::uint8_t S1 = FCState[Cell(c, r1)], S2 = FCState[Cell(c, r2)];
+    const std::uint8_t S1 = CellState(c, r1), S2 = CellState(c, r2);
     SetCellState(c, r1, S2);
     SetCellState(c, r2, S1);
   }
@@ -498,6 +517,7 @@ void TDataTable::SortRows(int SortColIx, bool Ascending, int LowCol, int LowRow,
   FSortIncludeHd = IncludeHeaders;
   // The matrix announces each exchange to ExchangeDuringSort, which moves the states (and the
   // headers), and fires its OnChange, routed to the table, at the end.
+  KeyLine Key(FSortKeyCol, SortColIx);
   FData->SortRows(SortColIx, Ascending, LowCol, LowRow, HighCol, HighRow);
   if (IncludeHeaders) {
     ChangedNames();
@@ -508,6 +528,7 @@ void TDataTable::SortRows(int SortColIx, bool Ascending, int LowCol, int LowRow,
 void TDataTable::SortCols(int SortRowIx, bool Ascending, int LowCol, int LowRow, int HighCol,
                           int HighRow, bool IncludeHeaders) {
   FSortIncludeHd = IncludeHeaders;
+  KeyLine Key(FSortKeyRow, SortRowIx);
   FData->SortCols(SortRowIx, Ascending, LowCol, LowRow, HighCol, HighRow);
   if (IncludeHeaders) {
     ChangedNames();
@@ -516,25 +537,32 @@ void TDataTable::SortCols(int SortRowIx, bool Ascending, int LowCol, int LowRow,
 }
 
 void TDataTable::ExchangeForSort(bool Columns, int Index1, int Index2, int First, int Last) {
+  // Each value write fires OnChange, whose handler may change the table: every step checks
+  // the indices against the table as it is then.
   if (Columns) {
+    if (!ColInside(Index1) || !ColInside(Index2)) return;
     std::swap(FColName[U(Index1 - 1)], FColName[U(Index2 - 1)]);
     std::swap(FColAtt[U(Index1 - 1)], FColAtt[U(Index2 - 1)]);
     std::swap(FVType[U(Index1 - 1)], FVType[U(Index2 - 1)]);
-    for (int r = First; r <= Last; ++r) {
-      // Through NumericData: each write fires OnChange.
+    for (int r = First; r <= Last && Inside(Index1, r) && Inside(Index2, r); ++r) {
       const double V1 = FData->GetVal(Index1, r), V2 = FData->GetVal(Index2, r);
       FData->SetVal(Index1, r, V2);
       FData->SetVal(Index2, r, V1);
-      std::swap(FCState[Cell(Index1, r)], FCState[Cell(Index2, r)]);
+      if (Inside(Index1, r) && Inside(Index2, r)) {
+        std::swap(FCState[Cell(Index1, r)], FCState[Cell(Index2, r)]);
+      }
     }
   } else {
+    if (!RowInside(Index1) || !RowInside(Index2)) return;
     std::swap(FRowName[U(Index1 - 1)], FRowName[U(Index2 - 1)]);
     std::swap(FRowAtt[U(Index1 - 1)], FRowAtt[U(Index2 - 1)]);
-    for (int c = First; c <= Last; ++c) {
+    for (int c = First; c <= Last && Inside(c, Index1) && Inside(c, Index2); ++c) {
       const double V1 = FData->GetVal(c, Index1), V2 = FData->GetVal(c, Index2);
       FData->SetVal(c, Index1, V2);
       FData->SetVal(c, Index2, V1);
-      std::swap(FCState[Cell(c, Index1)], FCState[Cell(c, Index2)]);
+      if (Inside(c, Index1) && Inside(c, Index2)) {
+        std::swap(FCState[Cell(c, Index1)], FCState[Cell(c, Index2)]);
+      }
     }
   }
   if (OnSortExchange) {
@@ -557,11 +585,14 @@ void TDataTable::SortLinesByKey(bool Columns, bool Ascending, int LowCol, int Lo
   std::vector<Key> Keys;
   Keys.reserve(U(High - Low + 1));
   for (int i = Low; i <= High; ++i) Keys.push_back(KeyOfLine(i));
+  // A handler that changes the table's dimensions ends the sort: the lines it was sorting
+  // are no longer those of the keys.
+  const int Cols = FNrOfCols, Rows = FNrOfRows;
   NMX_math1::detail::CombSortAnnounced<Key>(
       [&Keys](Size I) -> Key& { return Keys[I]; }, Keys.size(), Ascending, U(High - Low),
       [&](Size I, Size J) {
         ExchangeForSort(Columns, Low + static_cast<int>(I), Low + static_cast<int>(J), First, Last);
-        return true;
+        return FNrOfCols == Cols && FNrOfRows == Rows;
       });
 }
 
@@ -620,7 +651,7 @@ void TDataTable::SortColAttributes(bool Ascending, int LowCol, int LowRow, int H
 // --- searching ---------------------------------------------------------------------------------
 
 int TDataTable::FindColIndex(std::string_view ColID) const {
-  const std::string Key = FindKey(ColID);
+  const std::string Key = FindKey(TDTNameStr(ColID).View());  // sought as a name: 50 characters
   for (int c = 1; c <= FNrOfCols; ++c) {
     if (FindKey(FColName[U(c - 1)].View()) == Key) return c;
   }
@@ -628,7 +659,7 @@ int TDataTable::FindColIndex(std::string_view ColID) const {
 }
 
 int TDataTable::FindRowIndex(std::string_view RowID) const {
-  const std::string Key = FindKey(RowID);
+  const std::string Key = FindKey(TDTNameStr(RowID).View());
   for (int r = 1; r <= FNrOfRows; ++r) {
     if (FindKey(FRowName[U(r - 1)].View()) == Key) return r;
   }
@@ -762,13 +793,20 @@ int TDataTable::CopyDataToMatrix(NMX_matrix::TMatrix* Dest, int SrcColLo, int Sr
   if (MakeValidColRange(SrcColLo, SrcColHi) == -1) return -2;
   if (MakeValidRowRange(SrcRowLo, SrcRowHi) == -1) return -3;
   if (!Within(DestCol, Dest->NrOfColumns()) || !Within(DestRow, Dest->NrOfRows())) return -4;
-  for (int c = SrcColLo; c <= SrcColHi; ++c) {
-    const long long Dc = static_cast<long long>(c) - SrcColLo + DestCol;
-    if (!Within(Dc, Dest->NrOfColumns())) break;
-    for (int r = SrcRowLo; r <= SrcRowHi; ++r) {
-      const long long Dr = static_cast<long long>(r) - SrcRowLo + DestRow;
-      if (!Within(Dr, Dest->NrOfRows())) break;
-      Dest->SetVal(static_cast<int>(Dc), static_cast<int>(Dr), FData->GetVal(c, r));
+  // The block is read before the first write: Dest may be NumericData itself.
+  const int Cols = std::min(SrcColHi - SrcColLo + 1, Dest->NrOfColumns() - DestCol + 1);
+  const int Rows = std::min(SrcRowHi - SrcRowLo + 1, Dest->NrOfRows() - DestRow + 1);
+  if (Cols <= 0 || Rows <= 0) return 0;
+  std::vector<double> Block(U(Cols) * U(Rows));
+  for (int i = 0; i < Cols; ++i) {
+    for (int j = 0; j < Rows; ++j) {
+      Block[U(i) * U(Rows) + U(j)] = FData->GetVal(SrcColLo + i, SrcRowLo + j);
+    }
+  }
+  // Dest's handler may resize it: SetVal checks its indices.
+  for (int i = 0; i < Cols; ++i) {
+    for (int j = 0; j < Rows; ++j) {
+      Dest->SetVal(DestCol + i, DestRow + j, Block[U(i) * U(Rows) + U(j)]);
     }
   }
   return 0;
@@ -920,25 +958,30 @@ void TDataTable::Serialize(bool ColHeadsAsVar, bool IncludeColRowNumbers) {
   {
     MuteEvents Mute(*this, MuteEvents::kChange);
     Resize(Q, C * R);
+    if (FNrOfCols != Q || FNrOfRows != C * R) return;  // an OnResize handler reshaped it
     QuietMatrix Quiet(*FData);
+    // "(data)" keeps the identifiers the resize left it, those of the old column of its
+    // number: the right ones where the old columns share theirs (one column, say).
+    const auto DataIDs = FVType[U(Q - 1)].IDs;
     std::fill(FColAtt.begin(), FColAtt.end(), 0);
     std::fill(FVType.begin(), FVType.end(), TVTypeSpec{});
     std::fill(FCState.begin(), FCState.end(), 0);
+    FVType[U(Q - 1)].MScaleType = Level;
+    FVType[U(Q - 1)].IDs = DataIDs;
+    FColName[U(Q - 1)] = TDTNameStr("(data)");
     if (ColHeadsAsVar) {
       // Slot c holds the label of old column c, the value the rows store, so that
       // ElemNominal reads the right label; slot 0 stays empty.
-      SetMScaleType(1, stNominal);
+      FVType[0].MScaleType = stNominal;
       for (int c = 1; c <= std::min(C, MaxNominalID); ++c) {
-        SetNominalID(1, c, std::to_string(c) + ":" + ColNames[U(c - 1)].Str());
+        FVType[0].IDs[U(c)] = TNominalIDStr(std::to_string(c) + ":" + ColNames[U(c - 1)].Str());
       }
-      SetColName(1, "(column)");
+      FColName[0] = TDTNameStr("(column)");
     }
     if (IncludeColRowNumbers) {
-      SetColName(Q - 2, "(col. index)");
-      SetColName(Q - 1, "(row index)");
+      FColName[U(Q - 3)] = TDTNameStr("(col. index)");
+      FColName[U(Q - 2)] = TDTNameStr("(row index)");
     }
-    SetColName(Q, "(data)");
-    SetMScaleType(Q, Level);
     int k = 1;
     for (int c = 1; c <= C; ++c) {
       for (int r = 1; r <= R; ++r, ++k) {
@@ -955,6 +998,9 @@ void TDataTable::Serialize(bool ColHeadsAsVar, bool IncludeColRowNumbers) {
       }
     }
   }
+  ChangedNames();
+  ChangedAttrib();
+  ChangedCellStates();
   ChangedSetup();
 }
 

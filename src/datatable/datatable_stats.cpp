@@ -87,6 +87,17 @@ std::vector<double> Gather(const TDataTable& T, int LowCol, int LowRow, int High
   return Values;
 }
 
+// The mean of the numeric selection of one line (a column when Row is 0, else a row) and its
+// standard deviation, 1 below three cells as the variance is. The root is taken at the scale
+// of the deviations, so it is right where the variance itself leaves the double range.
+int MeanSdOfLine(const TDataTable& T, int Col, int Row, double& Mean, double& Sd) {
+  const auto Values = Gather<ENMXDataTableError>(T, Col, Row, Col, Row, Pick::Numeric, 0);
+  const NMX_math1::TMoments M = NMX_math1::CentralMoments(Values);
+  Mean = M.N == 0 ? 0.0 : M.Sum / static_cast<double>(M.N);
+  Sd = M.N < 3 ? 1.0 : M.SampleStdDev();
+  return static_cast<int>(M.N);
+}
+
 int MeanVarOf(const std::vector<double>& Values, double& Mean, double& Variance) {
   const NMX_math1::TMoments M = NMX_math1::CentralMoments(Values);
   const auto N = static_cast<double>(M.N);
@@ -403,15 +414,16 @@ void TDataTable::StandardizeNumCellColumns(NMX_vector::TVector* Means,
     QuietMatrix Quiet(*FData);
     for (int c = 1; c <= FNrOfCols; ++c) {
       if (!IsMetric(FVType[U(c - 1)].MScaleType)) continue;
-      double M = 0.0, V = 0.0;
-      MeanVarOfNumCells(c, 0, c, 0, M, V);
-      const double Sd = std::sqrt(V);
-      if (V > 0.0) {
+      double M = 0.0, Sd = 0.0;
+      MeanSdOfLine(*this, c, 0, M, Sd);
+      if (Sd > 0.0) {
         for (int r = 1; r <= FNrOfRows; ++r) {
-          if (IsNumber(c, r)) FData->SetVal(c, r, (FData->GetVal(c, r) - M) / Sd);
+          if (!IsNumber(c, r)) continue;
+          FData->SetVal(c, r, (FData->GetVal(c, r) - M) / Sd);
+          Changed = true;
         }
-        Changed = true;
       }
+      // The vectors' handlers may change this table: the loops ask its size afresh.
       Put(Means, c, M);
       Put(StdDevs, c, Sd);
     }
@@ -449,10 +461,9 @@ void TDataTable::StandardizeNumCellRows(NMX_vector::TVector* Means, NMX_vector::
   {
     QuietMatrix Quiet(*FData);
     for (int r = 1; r <= FNrOfRows; ++r) {
-      double M = 0.0, V = 0.0;
-      MeanVarOfNumCells(0, r, 0, r, M, V);
-      const double Sd = std::sqrt(V);
-      if (V > 0.0) {
+      double M = 0.0, Sd = 0.0;
+      MeanSdOfLine(*this, 0, r, M, Sd);
+      if (Sd > 0.0) {
         // Every number cell of the row, stUnknown columns too, though only interval and
         // ratio cells entered the mean.
         for (int c = 1; c <= FNrOfCols; ++c) {
@@ -539,7 +550,7 @@ bool TDataTable::CheckDichotomousColumn(int col, double& v1, double& v2) const n
   v1 = FData->GetVal(col, 1);
   v2 = v1;
   bool Second = false;
-  bool Two = true;
+  bool Two = !std::isnan(v1);  // NaN is no value of the two, wherever it stands
   for (int r = 2; r <= FNrOfRows; ++r) {
     const double X = FData->GetVal(col, r);
     if (X == v1) continue;

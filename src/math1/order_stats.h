@@ -1,5 +1,5 @@
 // Order statistics of sorted values: the interpolating percentile and the (n + 1)p quartile
-// rule that the vector and matrix statistics share.
+// rule that the vector, matrix and data table statistics share.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +19,20 @@ inline double Difference(std::int32_t A, std::int32_t B) noexcept {
   return static_cast<double>(std::int64_t{B} - std::int64_t{A});
 }
 
+// S[k] + (S[k+1] - S[k]) F for sorted neighbours: the interpolation of both rules. Where the
+// difference leaves the double range (neighbours near ±1e308 of opposite signs) the weighted
+// form gives the finite value instead of an infinity, or NaN for F = 0.
+template <class T>
+double Interpolate(T Lo, T Hi, double F) noexcept {
+  const double D = Difference(Lo, Hi);
+  if (F == 0.0) return static_cast<double>(Lo);
+  if (std::isinf(D) && std::isfinite(static_cast<double>(Lo)) &&
+      std::isfinite(static_cast<double>(Hi))) {
+    return static_cast<double>(Lo) * (1.0 - F) + static_cast<double>(Hi) * F;
+  }
+  return static_cast<double>(Lo) + D * F;
+}
+
 // The prob percentile of the sorted values S[0..n-1]: S[k] + (S[k+1] - S[k]) f with
 // k + f = (n - 1) prob / 100, prob clamped to 0..100; NaN for a NaN prob.
 template <class T>
@@ -34,7 +48,7 @@ double PercentileOfSorted(const std::vector<T>& S, double prob) noexcept {
   const auto Ix = static_cast<std::size_t>(K);
   // A prob just below 100 can round Pos up to n - 1, which has no upper neighbour.
   if (Ix >= N - 1) return static_cast<double>(S[N - 1]);
-  return static_cast<double>(S[Ix]) + Difference(S[Ix], S[Ix + 1]) * F;
+  return Interpolate(S[Ix], S[Ix + 1], F);
 }
 
 // The quartile q of the sorted values by the (n + 1)q rule (1-based positions).
@@ -48,7 +62,7 @@ double QuartileOfSorted(const std::vector<T>& S, double q) noexcept {
   const auto Ix = static_cast<std::size_t>(K);
   if (Ix == 0) return static_cast<double>(S[0]);
   if (Ix >= N) return static_cast<double>(S[N - 1]);
-  return static_cast<double>(S[Ix - 1]) + Difference(S[Ix - 1], S[Ix]) * F;
+  return Interpolate(S[Ix - 1], S[Ix], F);
 }
 
 }  // namespace NMX_math1::detail

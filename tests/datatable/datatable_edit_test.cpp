@@ -164,6 +164,69 @@ TEST(DataTableEdit, SortingByValuesMovesHeadersOnlyWhenAsked) {
   EXPECT_EQ(C.NominalID(3, 0), "x");
 }
 
+TEST(DataTableEdit, StatesFollowAKeyLineOutsideTheSortedRange) {
+  struct Case {
+    bool Rows;
+    int LowCol, LowRow, HighCol, HighRow;
+  };
+  // The key line (column 1, or row 1) inside the range and outside it.
+  const Case Cases[] = {
+      {true, 0, 0, 0, 0}, {true, 2, 0, 3, 0}, {false, 0, 0, 0, 0}, {false, 0, 2, 0, 3}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(::testing::Message() << C.Rows << " " << C.LowCol << " " << C.LowRow);
+    TDataTable T;
+    SetRows(T, {{3, 1, 2}, {1, 5, 6}, {2, 7, 8}});
+    // The state of each cell is its value: a cell whose state no longer matches moved alone.
+    for (int c = 1; c <= 3; ++c) {
+      for (int r = 1; r <= 3; ++r) {
+        T.SetCellState(c, r, static_cast<std::uint8_t>(T.Elem(c, r)));
+      }
+    }
+    if (C.Rows) {
+      T.SortRows(1, true, C.LowCol, C.LowRow, C.HighCol, C.HighRow, false);
+      EXPECT_EQ(Column(T, 1), "1,2,3");
+    } else {
+      T.SortCols(1, true, C.LowCol, C.LowRow, C.HighCol, C.HighRow, false);
+      EXPECT_EQ(Row(T, 1), "1,2,3");
+    }
+    for (int c = 1; c <= 3; ++c) {
+      for (int r = 1; r <= 3; ++r) EXPECT_EQ(T.CellState(c, r), T.Elem(c, r)) << c << ", " << r;
+    }
+  }
+}
+
+TEST(DataTableEdit, HandlersThatShrinkTheTableMidwayReadNothingOutside) {
+  // Each handler removes rows while the operation runs; the operation must finish within
+  // the table as it then is (the sanitizers check the accesses).
+  TDataTable T;
+  std::vector<std::vector<double>> Rows;
+  for (int r = 8; r >= 1; --r) Rows.push_back({static_cast<double>(r), 1.0});
+  NamedRows(T, Rows);
+  for (int r = 1; r <= 8; ++r) T.SetRowName(r, std::string(1, static_cast<char>('h' - r + 1)));
+  T.OnSortExchange = [&T](NMX_platform::TObject*, std::uint8_t, int, int, int, int) {
+    T.RemoveRows(2, T.NrOfRows());
+  };
+  T.SortRowNames(true, 0, 0, 0, 0);
+  EXPECT_EQ(T.NrOfRows(), 1);
+
+  NamedRows(T, Rows);
+  T.OnSortExchange = nullptr;
+  T.OnChangeAttrib = [&T](NMX_platform::TObject*) {
+    if (T.NrOfRows() > 1) T.RemoveRows(2, T.NrOfRows());
+  };
+  T.ExchangeRows(1, 8);
+  EXPECT_EQ(T.NrOfRows(), 1);
+
+  NamedRows(T, Rows);
+  T.OnChangeAttrib = nullptr;
+  T.OnChangeNames = [&T](NMX_platform::TObject*) {
+    if (T.NrOfColumns() > 1) T.Resize(1, 2);
+  };
+  T.InsertColumn(1);
+  T.ExchangeColumns(1, 2);
+  EXPECT_EQ(T.NrOfColumns(), 1);
+}
+
 // --- exchanging, inserting, removing -----------------------------------------------------------
 
 TEST(DataTableEdit, ExchangingColumnsSwapsScalesAndIdentifiers) {
@@ -280,6 +343,17 @@ TEST(DataTableEdit, RemovingMarkedLines) {
   EXPECT_EQ(Log.Calls, "R(2,5,2,3)S");
   EXPECT_EQ(T.RemoveUnmarkedRows(0, 0, 64), 2);
   EXPECT_EQ(RowNames(T), "a");
+
+  // The removals move a column's whole type entry, identifiers of any scale included.
+  TDataTable I;
+  SetRows(I, {{1, 2}});
+  I.SetCellState(1, 1, 4);
+  I.SetMScaleType(2, dt::stNominal);
+  I.AddNominalID(2, "yes");
+  I.SetMScaleType(2, dt::stInterval);
+  EXPECT_EQ(I.RemoveMarkedColumns(0, 0, 4), 1);
+  I.SetMScaleType(1, dt::stNominal);
+  EXPECT_EQ(I.NominalID(1, 0), "yes");
 
   TDataTable C;
   SetRows(C, {{1, 2, 3}});
@@ -450,6 +524,10 @@ TEST(DataTableEdit, CopiesIntoTheTableNotifyPerValueOrOnce) {
 
 TEST(DataTableEdit, CopyFromTheOwnMatrixReadsTheBlockFirst) {
   TDataTable T;
+  SetRows(T, {{1, 2, 3, 4}});
+  EXPECT_EQ(T.CopyDataToMatrix(&T.NumericData(), 1, 1, 3, 1, 2, 1), 0);
+  EXPECT_EQ(Row(T, 1), "1,1,2,3");
+
   SetRows(T, {{1, 2, 3}, {4, 5, 6}});
   EXPECT_EQ(T.CopyDataFromMatrix(&T.NumericData(), 1, 1, 2, 2, 2, 1), 0);
   EXPECT_EQ(Row(T, 1), "1,1,2");
@@ -498,6 +576,19 @@ TEST(DataTableEdit, SerializeStacksTheColumns) {
   P.Serialize(false, false);
   EXPECT_EQ(ColNames(P), "(data)");
   EXPECT_EQ(Column(P, 1), "1,2");
+
+  // One nominal column keeps its labels; the headers are announced once each.
+  TDataTable N;
+  N.Resize(1, 3);
+  N.SetMScaleType(1, dt::stNominal);
+  const char* Colours[3] = {"red", "green", "red"};
+  for (int r = 1; r <= 3; ++r) N.SetElemNominal(1, r, Colours[r - 1]);
+  EventLog Log(N);
+  N.Serialize(false, false);
+  EXPECT_EQ(Log.Calls, "NAXS");  // the dimensions stay, so no OnResize
+  EXPECT_EQ(N.MScaleType(1), dt::stNominal);
+  EXPECT_EQ(N.ElemNominal(1, 2), "green");
+  EXPECT_EQ(N.ElemNominal(1, 3), "red");
 }
 
 }  // namespace

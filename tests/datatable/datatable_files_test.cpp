@@ -571,8 +571,7 @@ TEST(DataTableFilesCsv, TextColumnsBecomeNominal) {
 
   // 151 distinct words are more than slots 1..150 hold: they stay not-a-number cells.
   std::string Many = "w\n";
-  for (int k = 0; k <= dt::MaxNominalID; ++k)
-    Many.append("w").append(std::to_string(k)) += '\n';
+  for (int k = 0; k <= dt::MaxNominalID; ++k) Many.append("w").append(std::to_string(k)) += '\n';
   std::istringstream In(Many);
   EXPECT_EQ(T.ImportFromCSV(In, dt::csvComma, 0, 0, true, false), dt::kCsvTextLost);
   EXPECT_EQ(T.MScaleType(1), dt::stInterval);

@@ -24,6 +24,7 @@ using nmx_test::SetRows;
 namespace dt = NMX_datatable;
 
 constexpr double kMaxReal = NMX_univconst::uc_MaxReal;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 /// One column of the given values (interval scale), named "S".
 void SetColumn(TDataTable& T, const std::vector<double>& Values) {
@@ -200,6 +201,21 @@ TEST(DataTableStats, QuartilesAndPercentilesFollowTheirRules) {
   EXPECT_EQ(T.PercentileOfNumCells(50, 0, 0, 0, 0, N), 0.0);
 }
 
+TEST(DataTableStats, OrderStatisticsOfNeighboursFarApart) {
+  // Neighbours of opposite signs near the largest double: their difference overflows, the
+  // interpolated value does not.
+  TDataTable T;
+  SetColumn(T, {-1e308, -1e308, 1e308});
+  double Q1 = 0, Q2 = 0, Q3 = 0;
+  int N = 0;
+  T.QuartilesOfNumCells(0, 0, 0, 0, Q1, Q2, Q3, N);
+  EXPECT_EQ(Q2, -1e308);
+  EXPECT_EQ(T.PercentileOfNumCells(50, 0, 0, 0, 0, N), -1e308);
+  SetColumn(T, {-1e308, 1e308});
+  EXPECT_EQ(T.PercentileOfNumCells(50, 0, 0, 0, 0, N), 0.0);
+  EXPECT_EQ(T.PercentileOfNumCells(75, 0, 0, 0, 0, N), 5e307);
+}
+
 TEST(DataTableStats, GeometricAndHarmonicMeans) {
   TDataTable T;
   int N = 0;
@@ -268,6 +284,20 @@ TEST(DataTableStats, StandardizingColumnsSkipsConstantAndCategoricalColumns) {
   EXPECT_EQ(Sds.GetVal(2), 0.0);
   EXPECT_EQ(Means.GetVal(3), -1.0);  // nominal: not touched
   EXPECT_EQ(T.Elem(3, 3), 2.0);
+
+  // Where the variance leaves the double range the standard deviation does not.
+  struct Scale {
+    double Unit;
+  };
+  for (const Scale S : {Scale{1e155}, Scale{1e-162}}) {
+    SCOPED_TRACE(S.Unit);
+    TDataTable E;
+    SetColumn(E, {S.Unit, -S.Unit, 0});
+    E.StandardizeNumCellColumns(nullptr, &Sds);
+    EXPECT_DOUBLE_EQ(E.Elem(1, 1), 1.0);
+    EXPECT_DOUBLE_EQ(E.Elem(1, 2), -1.0);
+    EXPECT_DOUBLE_EQ(Sds.GetVal(1), S.Unit);
+  }
 
   TDataTable C;
   SetRows(C, {{5}, {5}, {5}});
@@ -362,8 +392,9 @@ TEST(DataTableStats, DichotomousAndConstantColumns) {
     double V1, V2;
   };
   const Case Cases[] = {
-      {{1, 0, 1, 0}, true, 0, 1}, {{5, 5, 5}, false, 5, 5}, {{1, 2, 3}, false, 1, 2},
-      {{2, 2, -1}, true, -1, 2},  {{7}, false, 0, 0},
+      {{1, 0, 1, 0}, true, 0, 1},     {{5, 5, 5}, false, 5, 5}, {{1, 2, 3}, false, 1, 2},
+      {{2, 2, -1}, true, -1, 2},      {{7}, false, 0, 0},       {{kNaN, 0, 0}, false, 0, kNaN},
+      {{0, kNaN, 0}, false, 0, kNaN},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(::testing::PrintToString(C.Values));
@@ -373,8 +404,12 @@ TEST(DataTableStats, DichotomousAndConstantColumns) {
     double V1 = -9, V2 = -9;
     EXPECT_EQ(T.CheckDichotomousColumn(1, V1, V2), C.Dichotomous);
     EXPECT_EQ(T.IsDichotomousColumn(1), C.Dichotomous);
-    EXPECT_EQ(V1, C.V1);
-    EXPECT_EQ(V2, C.V2);
+    if (std::isnan(C.V2)) {
+      EXPECT_TRUE(std::isnan(V1) || std::isnan(V2));  // a NaN is no second value
+    } else {
+      EXPECT_EQ(V1, C.V1);
+      EXPECT_EQ(V2, C.V2);
+    }
   }
   TDataTable T;
   SetRows(T, {{4, 1}, {4, 2}});

@@ -184,8 +184,8 @@ TEST(DataTable, ElemRoundsCategoricalColumnsOnly) {
     double Stored, Read;
   };
   const Case Cases[] = {
-      {dt::stNominal, 2.5, 2.0},  {dt::stNominal, 3.5, 4.0},  {dt::stOrdinal, -0.5, -0.0},
-      {dt::stOrdinal, 2.6, 3.0},  {dt::stInterval, 2.5, 2.5}, {dt::stRatio, 3.5, 3.5},
+      {dt::stNominal, 2.5, 2.0},   {dt::stNominal, 3.5, 4.0},  {dt::stOrdinal, -0.5, -0.0},
+      {dt::stOrdinal, 2.6, 3.0},   {dt::stInterval, 2.5, 2.5}, {dt::stRatio, 3.5, 3.5},
       {dt::stUnknown, 1.25, 1.25},
   };
   TDataTable T;
@@ -295,8 +295,7 @@ TEST(DataTable, TheHundredAndFiftySecondIdentifierDoesNotFit) {
     T.SetElemNominal(1, 1, "one more");
     FAIL() << "no exception";
   } catch (const ENMXDataTableError& E) {
-    EXPECT_EQ(std::string(E.what()),
-              "Component \"\": number of available nominal values exceeded");
+    EXPECT_EQ(std::string(E.what()), "Component \"\": number of available nominal values exceeded");
   }
   EXPECT_EQ(T.AddNominalID(1, "one more"), -1);
   EXPECT_EQ(T.AddNominalID(1, "V7"), 7);  // a known one is still found
@@ -311,7 +310,7 @@ TEST(DataTable, NominalReadsOfValuesThatAreNoSlot) {
     std::string Read;
   };
   const Case Cases[] = {
-      {200.0, "200"},     {150.4, ""},     {-1.0, "-1"},
+      {200.0, "200"},       {150.4, ""},           {-1.0, "-1"},
       {1e20, "1000000000"}, {std::nan(""), "NAN"}, {-INFINITY, "-INF"},
   };
   TDataTable T;
@@ -402,9 +401,12 @@ TEST(DataTable, LogicOpsCombineStatesInTheRangeOnly) {
   };
   // Every cell starts at 0b0110'0101 = 101.
   const Case Cases[] = {
-      {NMX_nmxbase::loAnd, 64, 64},     {NMX_nmxbase::loOr, 2, 103},
-      {NMX_nmxbase::loXor, 5, 96},      {NMX_nmxbase::loAndNot, 64, 37},
-      {NMX_nmxbase::loOrNot, 254, 101}, {NMX_nmxbase::loXorNot, 254, 100},
+      {NMX_nmxbase::loAnd, 64, 64},
+      {NMX_nmxbase::loOr, 2, 103},
+      {NMX_nmxbase::loXor, 5, 96},
+      {NMX_nmxbase::loAndNot, 64, 37},
+      {NMX_nmxbase::loOrNot, 254, 101},
+      {NMX_nmxbase::loXorNot, 254, 100},
       {6, 255, 101},
   };
   for (const Case& C : Cases) {
@@ -472,7 +474,7 @@ TEST(DataTable, RangesAreNormalisedWithTheirTwoResultRules) {
     int Lo, Hi, WantLo, WantHi, ColResult, RowResult;
   };
   const Case Cases[] = {
-      {0, 0, 1, 10, 0, 0},  {5, 2, 2, 5, 0, -1},  {2, 5, 2, 5, 0, 0},
+      {0, 0, 1, 10, 0, 0},  {5, 2, 2, 5, 0, -1},    {2, 5, 2, 5, 0, 0},
       {0, 4, 1, 4, -1, -1}, {3, 12, 3, 10, -1, -1}, {12, -3, 1, 10, -1, -1},
   };
   TDataTable T;
@@ -652,7 +654,7 @@ TEST(DataTable, CopyFromMovesValuesAndStatesOfABlock) {
   EXPECT_EQ(T.Elem(3, 2), -7.0);
   EXPECT_EQ(T.CellState(3, 2), 2);
   EXPECT_EQ(T.Elem(1, 1), 0.0);
-  EXPECT_EQ(T.ColName(3), "C-3");  // names are not copied
+  EXPECT_EQ(T.ColName(3), "C-3");                                  // names are not copied
   T.CopyFrom(&S, 1, 1, 2, 3, std::numeric_limits<int>::max(), 1);  // nothing lands inside
   EXPECT_EQ(T.Elem(3, 2), -7.0);
   T.CopyFrom(nullptr, 1, 1, 1, 1, 1, 1);

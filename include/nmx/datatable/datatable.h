@@ -350,7 +350,8 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   /// Mean and sample variance of the numeric selection; the result is the number of cells
   /// used. The mean is the in-order sum over n (0 for no cells); the variance comes from the
   /// deviations about the mean (never from raw power sums, which lose every digit on data with
-  /// a large offset) and is 1.0, not 0, for fewer than three cells.
+  /// a large offset) and is 1.0, not 0, for fewer than three cells. Raises ENMXDataTableError
+  /// ("not enough memory on heap") when the working copy of the values cannot be allocated.
   int MeanVarOfNumCells(int LowCol, int LowRow, int HighCol, int HighRow, double& Mean,
                         double& Variance) const;
   /// The same over the marked numeric selection.
@@ -424,12 +425,15 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   int CopyCellsToVector(int LowCol, int LowRow, int HighCol, int HighRow, std::uint8_t CellState,
                         NMX_vector::TVector* DestVect) const;
 
-  /// Standardises every stInterval and stRatio column: with m and v from MeanVarOfNumCells over
-  /// the column, its number cells x become (x - m)/sqrt(v) when v > 0 (a constant column is
-  /// left alone). Means[c] and StdDevs[c] receive m and sqrt(v) when given (they are not
-  /// resized; elements beyond them are dropped). One OnChange, and only if a column changed.
+  /// Standardises every stInterval and stRatio column: with the mean m and the standard
+  /// deviation s of the column's numeric cells, its number cells x become (x - m)/s when
+  /// s > 0; a column without spread is left alone. As in MeanVarOfNumCells, s is 1 for fewer
+  /// than three cells, so such a column is only centred. s is taken at the scale of the
+  /// deviations, right also where its square leaves the double range. Means[c] and StdDevs[c]
+  /// receive m and s when given (they are not resized; elements beyond them are dropped). One
+  /// OnChange, and only if a cell changed.
   void StandardizeNumCellColumns(NMX_vector::TVector* Means, NMX_vector::TVector* StdDevs);
-  /// The same per row: m and v over the row's numeric selection, every number cell of the row
+  /// The same per row: m and s over the row's numeric selection, every number cell of the row
   /// transformed. Raises ENMXDataTableError ("standardization of rows is not possible with
   /// nominal or ordinal variables"), with nothing changed, when the table has such a column.
   /// One OnChange at the end.
@@ -459,7 +463,9 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
 
   /// Whether the raw values of the column take exactly two values (cell states are not
   /// looked at): v1 is row 1's value, v2 the first value differing from it; on return
-  /// v1 < v2. Fewer than two rows, or a column outside the table, give false with v1 = v2 = 0.
+  /// v1 < v2. A NaN is neither of the two values, so a column holding one is not
+  /// dichotomous. Fewer than two rows, or a column outside the table, give false with
+  /// v1 = v2 = 0.
   bool CheckDichotomousColumn(int col, double& v1, double& v2) const noexcept;
   bool IsDichotomousColumn(int ColIx) const noexcept;
   /// Whether every raw value of the column equals row 1's, which ConstVal receives (states
@@ -474,8 +480,9 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   /// cells: ContTab[i - 1][j - 1], with the row sums in ContTab[i - 1][b], the column sums in
   /// ContTab[a][j - 1] and the total in ContTab[a][b], a and b the largest categories met
   /// (1 × 1 when none). Returns 0; -3 when some row had a category outside 1..150 (it is left
-  /// out); with ContTab untouched -1 for a column outside the table, -2 for a column neither
-  /// nominal nor ordinal.
+  /// out), which includes a missing cell holding NaN or 0, and so any missing value; with
+  /// ContTab untouched -1 for a column outside the table, -2 for a column neither nominal nor
+  /// ordinal.
   int CreateContingencyTable(int Col1, int Col2, int LowRow, int HighRow,
                              NMX_nmxbase::TInt2DArray& ContTab) const;
   /// OrdList := 151 counts, entry k the rows of the normalised range whose value rounds to k
@@ -675,14 +682,15 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
 
   /// Turns the C × R table into one of C·R rows, old column after old column: the last
   /// column "(data)" holds the values (as Elem read them) with their states and the scale
-  /// FindHighestMLevel gives; each new row takes the name and attribute of its old row. With
-  /// ColHeadsAsVar column 1, "(column)", is nominal and holds the old column number c, whose
-  /// identifier slot c holds "<c>:<old name>" cut to 10 characters (slot 0 stays empty, so
-  /// ElemNominal reads the column's label; columns beyond 150 have none). With
-  /// IncludeColRowNumbers two interval columns "(col. index)" and "(row index)" hold c and
-  /// r. Added columns have attribute 0 and states 0. OnResize, the notifications of the
-  /// column names, scales and identifiers as they are set, then OnChangeSetup; OnChange does
-  /// not fire.
+  /// FindHighestMLevel gives, and keeps the identifiers of the old column of its number (the
+  /// right ones where the old columns share theirs, a single column say); each new row takes
+  /// the name and attribute of its old row. With ColHeadsAsVar column 1, "(column)", is
+  /// nominal and holds the old column number c, whose identifier slot c holds "<c>:<old
+  /// name>" cut to 10 characters (slot 0 stays empty, so ElemNominal reads the column's
+  /// label; columns beyond 150 have none). With IncludeColRowNumbers two interval columns
+  /// "(col. index)" and "(row index)" hold c and r. The other columns have attribute 0 and
+  /// states 0. OnResize, then OnChangeNames, OnChangeAttrib, OnChangeCellState and
+  /// OnChangeSetup once each; OnChange does not fire.
   void Serialize(bool ColHeadsAsVar, bool IncludeColRowNumbers);
 
   // --- end of editing -------------------------------------------------------------------------
@@ -957,8 +965,11 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   // Editing. Announce writes names, attributes and states through their setters, so that
   // their events fire as the writes happen; otherwise they are written directly. Values go
   // through NumericData, as Elem reads them; the caller keeps the matrix quiet.
+  // A moved column takes the source's whole type entry with WholeType, else its identifiers
+  // only when it is nominal or ordinal. The indices are checked at every step: a handler of
+  // an announced write may have changed the table.
   void MoveRow(int From, int To, bool Announce);
-  void MoveColumn(int From, int To, bool Announce);
+  void MoveColumn(int From, int To, bool Announce, bool WholeType);
   void BlankRow(int Row, bool Announce);
   void BlankColumn(int Col, bool Announce);
   // Exchanges two rows (columns) for the name and attribute sorts: name, attribute (type
@@ -982,6 +993,10 @@ class NMX_API TDataTable : public NMX_platform::TComponent {
   std::vector<std::uint8_t> FCState;  // column-major, like the matrix cells
   std::string FComment;
   bool FSortIncludeHd = false;
+  // The key line of a value sort in progress (0: none): its states follow the exchanges also
+  // when it lies outside the sorted range, as its values do.
+  int FSortKeyCol = 0;
+  int FSortKeyRow = 0;
 };
 
 }  // namespace NMX_datatable
