@@ -2,7 +2,9 @@
 // std::from_chars loop over the same file (the limit: the whole file read at once, every
 // field parsed in place, nothing else done). 10^5 rows of 10 columns with a header row,
 // written once by the table's own writer. Bytes processed are the file's size, so the console
-// shows the reading speed in MB/s.
+// shows the reading speed in MB/s. A second file shows the importer's harder case, as some
+// spreadsheets export: every field in quotes, and the last column words (three levels) that
+// become a nominal column; the limit there only steps over the quotes and the words.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -22,10 +24,25 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kCols = 10;
 
-struct TFile {
+// A file in the temporary folder, written by Write when it is made and removed at exit.
+struct TTempFile {
   std::string Path;
-  TFile() {
-    Path = (std::filesystem::temp_directory_path() / "nmx_bench_table.csv").string();
+  template <class Writer>
+  TTempFile(const char* Name, Writer&& Write)
+      : Path((std::filesystem::temp_directory_path() / Name).string()) {
+    Write(Path);
+  }
+  ~TTempFile() {
+    std::error_code Ignored;
+    std::filesystem::remove(Path, Ignored);
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+};
+
+// 10^5 rows of uniform values in (-500, 500) with six decimals, written by the table itself.
+const TTempFile& File() {
+  static const TTempFile F("nmx_bench_table.csv", [](const std::string& Path) {
     NMX_platform::SetRandSeed(20250107);
     NMX_datatable::TDataTable T;
     T.Resize(kCols, kRows);
@@ -36,15 +53,36 @@ struct TFile {
       }
     }
     if (T.ExportAsCSV(Path, 6, NMX_datatable::csvComma, true, false) != 0) std::abort();
-  }
-  ~TFile() {
-    std::error_code Ignored;
-    std::filesystem::remove(Path, Ignored);
-  }
-};
+  });
+  return F;
+}
 
-const TFile& File() {
-  static const TFile F;
+// The same numbers, every field quoted, column 10 words.
+const TTempFile& QuotedFile() {
+  static const TTempFile F("nmx_bench_table_quoted.csv", [](const std::string& Path) {
+    std::ifstream In(File().Path, std::ios::binary);
+    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+    const char* Words[3] = {"alpha", "beta", "gamma"};
+    std::string Line, Field, Quoted;
+    int Row = 0;
+    while (std::getline(In, Line)) {
+      if (!Line.empty() && Line.back() == '\r') Line.pop_back();
+      Quoted.clear();
+      std::size_t Start = 0;
+      for (int c = 1; c <= kCols; ++c) {
+        const std::size_t Comma = Line.find(',', Start);
+        Field = Line.substr(Start, Comma == std::string::npos ? std::string::npos : Comma - Start);
+        Start = Comma + 1;
+        if (c == kCols && Row > 0) Field = Words[Row % 3];
+        Quoted += c > 1 ? ",\"" : "\"";
+        Quoted += Field;
+        Quoted += '"';
+      }
+      Out << Quoted << "\r\n";
+      ++Row;
+    }
+    if (!Out) std::abort();
+  });
   return F;
 }
 
@@ -94,13 +132,73 @@ void BM_FromChars_Csv(benchmark::State& State) {
   State.SetBytesProcessed(State.iterations() * SizeOf(Path));
 }
 
+// The limit for the quoted file: quotes and the word column stepped over, the numbers parsed.
+std::vector<double> FromCharsQuotedLoop(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::string Text(static_cast<std::size_t>(SizeOf(Path)), '\0');
+  In.read(Text.data(), static_cast<std::streamsize>(Text.size()));
+  const char* P = Text.data();
+  const char* End = P + Text.size();
+  while (P < End && *P != '\n') ++P;
+  ++P;
+  std::vector<double> Values;
+  Values.reserve(std::size_t{kRows} * (kCols - 1));
+  int Col = 1;
+  while (P < End) {
+    if (*P == '"') ++P;
+    if (Col < kCols) {
+      double X = 0.0;
+      const auto Res = std::from_chars(P, End, X);
+      Values.push_back(X);
+      P = Res.ptr;
+    } else {
+      while (P < End && *P != '"') ++P;
+    }
+    if (P < End && *P == '"') ++P;
+    if (P < End && *P == ',') {
+      ++P;
+      ++Col;
+    } else {
+      while (P < End && (*P == '\r' || *P == '\n')) ++P;
+      Col = 1;
+    }
+  }
+  return Values;
+}
+
+void BM_ImportFromCSV_Quoted(benchmark::State& State) {
+  const std::string& Path = QuotedFile().Path;
+  for (auto _ : State) {
+    NMX_datatable::TDataTable T;
+    if (T.ImportFromCSV(Path, NMX_datatable::csvComma, true, false) != 0) std::abort();
+    if (T.MScaleType(kCols) != NMX_datatable::stNominal) std::abort();
+    benchmark::DoNotOptimize(T.NumericData().Data().data());
+  }
+  State.SetBytesProcessed(State.iterations() * SizeOf(Path));
+}
+
+void BM_FromChars_QuotedCsv(benchmark::State& State) {
+  const std::string& Path = QuotedFile().Path;
+  for (auto _ : State) {
+    const std::vector<double> Values = FromCharsQuotedLoop(Path);
+    if (Values.size() != std::size_t{kRows} * (kCols - 1)) std::abort();
+    benchmark::DoNotOptimize(Values.data());
+  }
+  State.SetBytesProcessed(State.iterations() * SizeOf(Path));
+}
+
 BENCHMARK(BM_ImportFromCSV)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromChars_Csv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFromCSV_Quoted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FromChars_QuotedCsv)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  File();  // written before any timing
+  QuotedFile();  // both written before any timing
   return nmx_bench::RunWithRatios(
-      argc, argv, {{"ImportFromCSV / from_chars loop", "BM_ImportFromCSV", "BM_FromChars_Csv"}});
+      argc, argv,
+      {{"ImportFromCSV / from_chars loop", "BM_ImportFromCSV", "BM_FromChars_Csv"},
+       {"ImportFromCSV, quoted with a word column / from_chars loop", "BM_ImportFromCSV_Quoted",
+        "BM_FromChars_QuotedCsv"}});
 }
