@@ -16,9 +16,9 @@ namespace nmx_test {
 inline constexpr double kEps = std::numeric_limits<double>::epsilon();
 
 /// Named tolerance tiers, in multiples of the machine epsilon.
-inline constexpr double kTight = 4 * kEps;       // a few roundings
-inline constexpr double kLoose = 64 * kEps;      // a longer chain of operations
-inline constexpr double kAlgorithm = 1e-10;      // an iterative or truncated method
+inline constexpr double kTight = 4 * kEps;   // a few roundings
+inline constexpr double kLoose = 64 * kEps;  // a longer chain of operations
+inline constexpr double kAlgorithm = 1e-10;  // an iterative or truncated method
 
 /// Text of x with 17 significant digits.
 inline std::string Digits17(double X) {
@@ -49,18 +49,30 @@ inline testing::AssertionResult WithinUlps(const char* ExprA, const char* ExprB,
                                            double A, double B, std::uint64_t MaxUlps) {
   const std::uint64_t D = UlpDistance(A, B);
   if (D <= MaxUlps) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << ExprA << " = " << Digits17(A) << " and " << ExprB
-                                     << " = " << Digits17(B) << " are " << D
-                                     << " ulps apart (at most " << MaxUlps << " allowed)";
+  return testing::AssertionFailure()
+         << ExprA << " = " << Digits17(A) << " and " << ExprB << " = " << Digits17(B) << " are "
+         << D << " ulps apart (at most " << MaxUlps << " allowed)";
 }
 
 inline testing::AssertionResult WithinRel(const char* ExprA, const char* ExprB, const char*,
                                           double A, double B, double Tol) {
   const double E = RelErr(A, B);
   if (E <= Tol) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << ExprA << " = " << Digits17(A) << " and " << ExprB
-                                     << " = " << Digits17(B) << " differ by " << E
-                                     << " relative (floor 1; at most " << Tol << " allowed)";
+  return testing::AssertionFailure()
+         << ExprA << " = " << Digits17(A) << " and " << ExprB << " = " << Digits17(B)
+         << " differ by " << E << " relative (floor 1; at most " << Tol << " allowed)";
+}
+
+/// WithinRel with the floor given: 0 makes the error purely relative (tails far below 1), a
+/// larger floor makes it absolute below that magnitude. Equal values (infinities too) pass.
+inline testing::AssertionResult WithinRelFloor(const char* ExprA, const char* ExprB, const char*,
+                                               const char*, double A, double B, double Tol,
+                                               double Floor) {
+  const double E = A == B ? 0.0 : RelErr(A, B, Floor);
+  if (E <= Tol) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << ExprA << " = " << Digits17(A) << " and " << ExprB << " = "
+                                     << Digits17(B) << " differ by " << E << " relative (floor "
+                                     << Floor << "; at most " << Tol << " allowed)";
 }
 
 }  // namespace nmx_test
@@ -69,3 +81,6 @@ inline testing::AssertionResult WithinRel(const char* ExprA, const char* ExprB, 
 #define NMX_EXPECT_ULPS(A, B, MaxUlps) EXPECT_PRED_FORMAT3(nmx_test::WithinUlps, A, B, MaxUlps)
 /// Expect A within the relative tolerance Tol of B (absolute below magnitude 1).
 #define NMX_EXPECT_REL(A, B, Tol) EXPECT_PRED_FORMAT3(nmx_test::WithinRel, A, B, Tol)
+/// Expect A within the relative tolerance Tol of B, absolute below magnitude Floor.
+#define NMX_EXPECT_REL_FLOOR(A, B, Tol, Floor) \
+  EXPECT_PRED_FORMAT4(nmx_test::WithinRelFloor, A, B, Tol, Floor)
