@@ -8,3 +8,4 @@
 #include "nmx/vector.h"
 #include "nmx/matrix.h"
 #include "nmx/datatable.h"
+#include "nmx/statis.h"
