@@ -430,6 +430,31 @@ void IrisTable() {
     for (std::size_t J = 0; J <= NJ; ++J) std::printf("%11d", Tab[I][J]);
     std::printf("\n");
   }
+  double Chi2 = 0, Prob = 0;
+  NMX_statis::Chi2OfContTab(Tab, Chi2, Prob);
+  std::printf("chi-square test of independence: chi2 %.2f, p-value %.3g\n", Chi2, Prob);
+
+  // Do the species differ in sepal length? A one-way analysis of variance, and Levene's test
+  // of whether the spread differs.
+  NMX_vector::TVector Values;
+  NMX_vector::TIntVector Groups;
+  Values.Resize(T.NrOfRows());
+  Groups.Resize(T.NrOfRows());
+  const int Sepal = T.FindColIndex("Sepal.Length");
+  for (int R = 1; R <= T.NrOfRows(); ++R) {
+    Values.SetVal(R, T.Elem(Sepal, R));
+    Groups.SetVal(R, static_cast<int>(T.Elem(Species, R)));
+  }
+  double SSB = 0, SSW = 0, SST = 0, F = 0;
+  int DFB = 0, DFW = 0, DFT = 0;
+  const double PAnova = NMX_statis::Anova1F(&Values, &Groups, SSB, SSW, SST, DFB, DFW, DFT, F);
+  std::printf(
+      "sepal length by species: between %.3f (df %d), within %.3f (df %d), F %.2f, "
+      "p-value %.3g\n",
+      SSB, DFB, SSW, DFW, F, PAnova);
+  double FLevene = 0;
+  const double PLevene = NMX_statis::LeveneTest(&Values, &Groups, FLevene);
+  std::printf("Levene's test of equal spread: F %.3f, p-value %.3g\n", FLevene, PLevene);
 }
 
 }  // namespace
