@@ -95,13 +95,51 @@ TFSplit FToBeta(double x, double m, double n) {
   return {y, w, Lo};
 }
 
+// Far out, where the beta variable of the nearer end (m·x/(n + m·x) towards 0, n/(n + m·x)
+// towards infinity) falls below 1e-280, its rounding error and soon the variable itself leave
+// the normal range. There the tail is a power of x to far beyond double precision
+// (I_y(a, b) = y^a/(a·B(a, b))·(1 + O(b·y))), so x is moved by 2^k to where that variable is
+// about 2^-600 and the result is scaled back exactly: the lower tail by 2^(-k·a) and the
+// density by 2^(-k(a-1)) near 0; the upper tail by 2^(k·b) and the density by 2^(k(b+1))
+// (k < 0) towards infinity. The shift: 0 where x is not that far out, else even, so that k·a
+// and k·b are integers.
+int FFarShift(double x, int df1, int df2) {
+  const double m = df1, n = df2, mx = m * x;
+  int k;
+  if (mx < 1e-280 * n) {
+    k = -600 - (std::ilogb(x) + std::ilogb(m) - std::ilogb(n));
+  } else if (mx > 1e280 * n) {
+    k = 600 + (std::ilogb(n) - std::ilogb(m) - std::ilogb(x));
+  } else {
+    return 0;
+  }
+  return k + (k & 1);
+}
+
+// v·2^e for an integral e, which may lie far beyond the range of an int.
+double ScaleByPow2(double v, double e) {
+  return std::ldexp(v, static_cast<int>(std::clamp(e, -1e5, 1e5)));
+}
+
+TTwoTails FTailsNear(double x, int df1, int df2) {
+  const TFSplit B = FToBeta(x, df1, df2);
+  const TTailPair I = BetaTails(0.5 * df1, 0.5 * df2, B.Y, B.W, B.Lo);
+  return {I.Lower, I.Upper};
+}
+
 TTwoTails FTails(double x, int df1, int df2) {
   if (std::isnan(x) || df1 <= 0 || df2 <= 0) return {kNaN, kNaN};
   if (x <= 0) return {0, 1};
   if (std::isinf(x)) return {1, 0};
-  const TFSplit B = FToBeta(x, df1, df2);
-  const TTailPair I = BetaTails(0.5 * df1, 0.5 * df2, B.Y, B.W, B.Lo);
-  return {I.Lower, I.Upper};
+  const int k = FFarShift(x, df1, df2);
+  if (k == 0) return FTailsNear(x, df1, df2);
+  const TTwoTails T = FTailsNear(std::ldexp(x, k), df1, df2);
+  if (k > 0) {
+    const double Lower = ScaleByPow2(T.Lower, -k * (0.5 * df1));
+    return {Lower, 1 - Lower};
+  }
+  const double Upper = ScaleByPow2(T.Upper, k * (0.5 * df2));
+  return {1 - Upper, Upper};
 }
 
 }  // namespace
@@ -155,9 +193,27 @@ double NormalUpperInv(double q) {
   return z;
 }
 
+namespace {
+
+// The chi-square tails and density at x, from the gamma ones at x/2. Below 2·DBL_MIN halving
+// x drops its last bit when that is set (a relative error of 1/k at k times the smallest
+// double), so there t = x/2 is used only through its powers: P = t^a/Γ(a + 1) and the density
+// t^(a-1)/(2Γ(a)), exact up to a relative t.
+TTailPair Chi2Tails(double x, int df) {
+  const double a = 0.5 * df;
+  if (x > 0 && x < 2 * DBL_MIN && df <= 120) {
+    const double Lower = std::pow(x, a) * std::exp2(-a) / GammaOfHalf(a + 1);
+    return {Lower, 1 - Lower, 0.5 * std::pow(x, a - 1) * std::exp2(1 - a) / GammaOfHalf(a)};
+  }
+  const TTailPair G = GammaTails(a, 0.5 * x);
+  return {G.Lower, G.Upper, 0.5 * G.Density};
+}
+
+}  // namespace
+
 double Chi2Upper(double x, int df) {
   if (std::isnan(x) || df <= 0) return kNaN;
-  return GammaTails(0.5 * df, 0.5 * x).Upper;
+  return Chi2Tails(x, df).Upper;
 }
 
 double TUpper(double x, int df) { return TTails(x, df).Upper; }
@@ -171,14 +227,15 @@ using detail::kNaN;
 
 double chi2DistriIntegral(double x, int df) {
   if (std::isnan(x) || df <= 0) return kNaN;
-  return detail::GammaTails(0.5 * df, 0.5 * x).Lower;
+  return detail::Chi2Tails(x, df).Lower;
 }
 
 double Chi2DistriDensity(double x, int df) {
   if (std::isnan(x) || df <= 0) return kNaN;
   if (x < 0) return 0;
+  if (x == 0) return df < 2 ? kInf : df == 2 ? 0.5 : 0;
+  if (x < 2 * DBL_MIN) return detail::Chi2Tails(x, df).Density;
   const double a = 0.5 * df, t = 0.5 * x;
-  if (t == 0) return a < 1 ? kInf : a == 1 ? 0.5 : 0;
   // t^(a-1)·e^-t/Γ(a), halved: a Poisson term of a - 1 at mean t (of a, times a/t, for a < 1).
   return 0.5 * (a >= 1 ? detail::PoissonTerm(a - 1, t) : detail::PoissonTerm(a, t) / t * a);
 }
@@ -198,6 +255,7 @@ double tDistriDensity(double x, int df) {
   const double n = df, a = 0.5 * n, b = a + 0.5;
   const double Abs = std::fabs(x);
   const detail::TSplit S = detail::SplitT(Abs, n);
+  if (S.Z == 0) return 0;  // ν/x² below the doubles, and with it z^b (b >= 1)
   const double Power = std::pow(S.Z, b) * (1 + b * S.ZLo / S.Z);
   // C from the table for small ν; for large ν as exp(δ(b) - δ(a) - bd0(a, b))/√(2π) (δ
   // Stirling's remainder, bd0 the deviance term), whose exponent is small.
@@ -236,17 +294,39 @@ double FDistriDensity(double x, int df1, int df2) {
   if (x < 0 || std::isinf(x)) return 0;
   if (x == 0) return df1 == 1 ? kInf : df1 == 2 ? 1 : 0;
   // With y = m·x/(n + m·x) ~ Beta(a, b), a = m/2, b = n/2: f(x) = y^a·(1-y)^b/(B(a, b)·x),
-  // the power terms as a binomial term (Loader's form, no cancellation for large m, n).
+  // the power terms as a binomial term (Loader's form, no cancellation for large m, n). Far
+  // out, at x·2^k and scaled back (see FFarShift).
   const double a = 0.5 * df1, b = 0.5 * df2;
-  const detail::TFSplit B = detail::FToBeta(x, df1, df2);
-  return a * b / (a + b) * detail::BinomialTerm(a, b, B.Y, B.W, B.Lo) / x;
+  const int k = detail::FFarShift(x, df1, df2);
+  const double At = std::ldexp(x, k);
+  const detail::TFSplit B = detail::FToBeta(At, df1, df2);
+  const double f = a * b / (a + b) * detail::BinomialTerm(a, b, B.Y, B.W, B.Lo) / At;
+  if (k == 0) return f;
+  return detail::ScaleByPow2(f, k > 0 ? -k * (a - 1) : k * (b + 1));
 }
 
 double FDistriQuantile(double p, int df1, int df2) {
   if (!(p >= 0 && p <= 1) || df1 <= 0 || df2 <= 0) return kNaN;
-  const detail::TBetaPoint B = detail::BetaInv(0.5 * df1, 0.5 * df2, p, 1 - p);
-  if (B.Y == 0) return kInf;
-  return (df2 * B.X) / (df1 * B.Y);
+  const double a = 0.5 * df1, b = 0.5 * df2, q = 1 - p;
+  const auto Solve = [&](double P, double Q) {
+    const detail::TBetaPoint B = detail::BetaInv(a, b, P, Q);
+    return B.Y == 0 ? kInf : (df2 * B.X) / (df1 * B.Y);
+  };
+  // A quantile so close to 0 that m·x/(n + m·x) would fall below 1e-280 (only for df1 <= 2:
+  // p would be below the smallest double otherwise; towards infinity 1 - p >= 2^-53 keeps it
+  // in range): by the scaling of FFarShift, the quantile of p·2^(k·a), moved back by 2^-k,
+  // with k taking m·x/n to about 2^-600.
+  if (df1 <= 2 && p > 0 && p <= q) {
+    const double Edge = detail::FTails(std::ldexp(static_cast<double>(df2) / df1, -900), df1, df2)
+                            .Lower;  // at m·x/n = 2^-900
+    if (p < Edge) {
+      int k = static_cast<int>(300 + (std::log2(Edge) - std::log2(p)) / a);
+      k += k & 1;
+      const double Moved = std::ldexp(p, static_cast<int>(k * a));
+      return std::ldexp(Solve(Moved, 1 - Moved), -k);
+    }
+  }
+  return Solve(p, q);
 }
 
 }  // namespace NMX_statis

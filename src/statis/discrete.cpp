@@ -67,17 +67,78 @@ std::vector<double> UProbabilities(const TUSizes& S, std::int64_t Cut) {
       for (std::int64_t u = std::min(Top, k - 1); u >= 0; --u) Row[u] *= Second;
     }
   }
-  const auto Last = Rows.begin() + static_cast<std::ptrdiff_t>(S.m) * static_cast<std::ptrdiff_t>(Width);
+  const auto Last =
+      Rows.begin() + static_cast<std::ptrdiff_t>(S.m) * static_cast<std::ptrdiff_t>(Width);
   return std::vector<double>(Last, Last + static_cast<std::ptrdiff_t>(Width));
 }
 
+constexpr double kInvSqrt2Pi = 0.3989422804014327;  // 1/√(2π) (mpmath)
+
+// m·n·(m + n + 1) = V + VLo, twelve times the variance of U without ties.
+struct TUVariance {
+  double V, VLo;
+};
+
+TUVariance UVariance(const TUSizes& S) {
+  const double Pairs = static_cast<double>(S.Pairs()), K = static_cast<double>(S.m + S.n + 1);
+  const double V = Pairs * K;
+  return {V, std::fma(Pairs, K, -V)};
+}
+
 // P(U <= u) and P(U > u) by the normal approximation with continuity correction and the
-// variance without ties, m·n·(m + n + 1)/12.
+// variance without ties. z = (u + 1/2 - mean)/sd is taken with its rounding error dz (that of
+// the division and of sd), through Q(z + dz) = Q(z) - φ(z)·dz: deep in a tail the relative
+// error of Q is z·dz, which would otherwise be z² times that of sd.
 detail::TTailPair UNormalTails(const TUSizes& S, std::int64_t u) {
-  const double Mean = 0.5 * static_cast<double>(S.Pairs());
-  const double Sd = std::sqrt(static_cast<double>(S.Pairs()) * static_cast<double>(S.m + S.n + 1) / 12);
-  const double z = (static_cast<double>(u) + 0.5 - Mean) / Sd;
-  return {detail::NormalUpper(-z), detail::NormalUpper(z), 0};
+  const TUVariance W = UVariance(S);
+  const double A = W.V / 12, ALo = (std::fma(-A, 12.0, W.V) + W.VLo) / 12;  // variance
+  const double Sd = std::sqrt(A);
+  const double SdRel = (std::fma(-Sd, Sd, A) + ALo) / (2 * A);  // sd = Sd·(1 + SdRel)
+  const double Dist = static_cast<double>(u) + 0.5 - 0.5 * static_cast<double>(S.Pairs());
+  const double z = Dist / Sd;
+  const double dz = std::fma(-z, Sd, Dist) / Sd - z * SdRel;
+  const double Slope = dz * kInvSqrt2Pi * std::exp(-0.5 * z * z);
+  return {detail::NormalUpper(-z) + Slope, detail::NormalUpper(z) - Slope, 0};
+}
+
+// The normal approximation of P(U = u): the mass of [u - 1/2, u + 1/2] under the normal
+// density of UNormalTails. As a difference of two tails it would lose about log10(sd) digits
+// near the median (five for samples of thousands); instead, with c = (u - mean)/sd and
+// h = 1/(2·sd), from e^(-cs - s²/2) = Σ_k He_k(c)·(-s)^k/k! (Hermite polynomials),
+//   ∫_{-h}^{h} φ(c + s) ds = 2h·φ(c)·Σ_j He_2j(c)·h^2j/(2j + 1)!,
+// whose terms fall fast while c·h <= 1 (|He_k(c)| <= (|c| + √k)^k bounds what is left out).
+// φ(c) comes from c² = 12(u - mean)²/(m·n·(m + n + 1)) carried with its rounding error, so
+// the exponential costs a few ulps even where c² is near 1400.
+double UNormalMass(const TUSizes& S, std::int64_t u) {
+  const TUVariance W = UVariance(S);
+  const double V = W.V, VLo = W.VLo;
+  const double Sd = std::sqrt(V / 12);
+  const double D = static_cast<double>(u) - 0.5 * static_cast<double>(S.Pairs());  // exact
+  const double c = D / Sd, h = 0.5 / Sd;
+  if (!(std::fabs(c) * h <= 1)) {
+    // Only where the mass is far below the smallest double; the tails differ by a large factor.
+    if (2 * u <= S.Pairs()) return UNormalTails(S, u).Lower - UNormalTails(S, u - 1).Lower;
+    return UNormalTails(S, u - 1).Upper - UNormalTails(S, u).Upper;
+  }
+  const double D2 = D * D, D2Lo = std::fma(D, D, -D2);
+  const double r = D2 / V, rLo = (std::fma(-r, V, D2) + D2Lo - r * VLo) / V;
+  const double q = 12 * r, qLo = 12 * rLo + std::fma(12.0, r, -q);  // c² = q + qLo
+  const double Phi = kInvSqrt2Pi * std::exp(-0.5 * q) * (1 - 0.5 * qLo);
+  double HPrev = 1, H = c;  // He_(k-1)(c), He_k(c)
+  double Sum = 1, Pow = 1;  // Pow = h^k/(k + 1)!
+  for (int k = 1; k < 200; ++k) {
+    Pow *= h / (k + 1);
+    if (k % 2 == 0) {
+      Sum += H * Pow;
+      const double NextPow = Pow * h * h / ((k + 2) * (k + 3));
+      const double Bound = NextPow * std::pow(std::fabs(c) + std::sqrt(k + 2.0), k + 2);
+      if (Bound <= 0.25 * std::numeric_limits<double>::epsilon() * Sum) break;
+    }
+    const double Next = c * H - k * HPrev;
+    HPrev = H;
+    H = Next;
+  }
+  return Phi * Sum / Sd;
 }
 
 // P(U <= u) and P(U > u), each directly: below the median by the sum of the exact
@@ -125,17 +186,18 @@ double BinomDistriQuantile(int n, double p, double prob, double& Achieved) {
     const detail::TTailPair t = BinomTails(n, p, k);
     return Upper ? t.Upper <= Target : t.Lower >= Target;
   };
-  int Lo = -1, Hi = n;  // Reaches(Hi) holds (k = n gives 1), Reaches(-1) does not
+  // Reaches(Hi) holds (k = n gives 1), Reaches(-1) does not. Hi - Lo = n + 1 needs 64 bits.
+  std::int64_t Lo = -1, Hi = n;
   while (Hi - Lo > 1) {
-    const int Mid = Lo + (Hi - Lo) / 2;
+    const int Mid = static_cast<int>(Lo + (Hi - Lo) / 2);
     if (Reaches(Mid)) {
       Hi = Mid;
     } else {
       Lo = Mid;
     }
   }
-  Achieved = BinomTails(n, p, Hi).Lower;
-  return Hi;
+  Achieved = BinomTails(n, p, static_cast<int>(Hi)).Lower;
+  return static_cast<double>(Hi);
 }
 
 double UDistriDensity(int n1, int n2, int U) {
@@ -146,9 +208,7 @@ double UDistriDensity(int n1, int n2, int U) {
     const std::int64_t Cut = std::min<std::int64_t>(U, S.Pairs() - U);
     return UProbabilities(S, Cut)[static_cast<std::size_t>(Cut)];
   }
-  // The normal approximation of the mass of [u - 1/2, u + 1/2], from the tail U lies in.
-  if (2 * std::int64_t{U} <= S.Pairs()) return UNormalTails(S, U).Lower - UNormalTails(S, U - 1).Lower;
-  return UNormalTails(S, U - 1).Upper - UNormalTails(S, U).Upper;
+  return UNormalMass(S, U);
 }
 
 double UDistriIntegral(int n1, int n2, int U) {

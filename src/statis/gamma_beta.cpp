@@ -160,7 +160,12 @@ struct TErfPair {
 };
 TErfPair ErfOfRoot(double x) {
   const double s = std::sqrt(x);
-  const double ds = std::fma(-s, s, x) / (2 * s);
+  // For subnormal x the residual x - s² would be rounded to the subnormal grid: form it on
+  // x·2^108 and √x·2^54 (the same rounding of √x, scaled exactly), then scale back.
+  const bool Scaled = x < DBL_MIN;
+  const double xs = Scaled ? std::ldexp(x, 108) : x, ss = Scaled ? std::ldexp(s, 54) : s;
+  const double ds =
+      Scaled ? std::ldexp(std::fma(-ss, ss, xs) / (2 * ss), -54) : std::fma(-s, s, x) / (2 * s);
   const double Slope = ds * kTwoOverSqrtPi * std::exp(-x);
   return {std::erf(s) + Slope, std::erfc(s) - Slope};
 }
@@ -285,6 +290,15 @@ double BetaFraction(double a, double b, double x, double Lambda) {
   return f;
 }
 
+constexpr double kDenormMin = std::numeric_limits<double>::denorm_min();
+
+// Whether the x with F(x) = p lies below half the smallest double, so that it rounds to 0, for
+// a lower tail F with F(x) ∝ x^a near 0 (the gamma and beta distributions) and AtMin = F at the
+// smallest double: then F(x/2) = F(x)·2^-a.
+bool BelowDoubles(double AtMin, double a, double p) {
+  return AtMin * std::exp2(-a) >= p;
+}
+
 // hi + lo = u·v exactly.
 struct TTwoProduct {
   double Hi, Lo;
@@ -306,11 +320,14 @@ struct TTailPoint {
 // H(u) = ln(T(e^u)/Target) over u = ln x: in the tails ln T is nearly linear in ln x (power
 // laws) or in x (exponential tails), and steps in ln x keep x's relative precision. Steps that
 // leave the bracket are replaced by bisection (geometric while the bracket spans more than a
-// factor 4), so the loop ends even from a poor start or on NaN.
+// factor 4), so the loop ends even from a poor start or on NaN. Where the steps stall (the next
+// point rounds to one already tried, as between neighbouring subnormals), the point tried whose
+// tail came closest to the target is the answer.
 template <class F>
 double SolveTail(F&& Eval, double Target, bool Rising, double x, double Lo, double Hi) {
   const double LogTarget = std::log(Target);
   if (!(x >= Lo && x <= Hi)) x = Hi > 4 * Lo ? std::sqrt(Lo) * std::sqrt(Hi) : 0.5 * (Lo + Hi);
+  double Best = x, BestH = kInf;
   for (int It = 0; It < 400; ++It) {
     const TTailPoint P = Eval(x);
     double H;
@@ -322,6 +339,10 @@ double SolveTail(F&& Eval, double Target, bool Rising, double x, double Lo, doub
       H = std::log(P.T) - LogTarget;
     }
     if (H == 0) return x;
+    if (std::fabs(H) < BestH) {
+      Best = x;
+      BestH = std::fabs(H);
+    }
     if ((H < 0) == Rising) {
       Lo = x;
     } else {
@@ -340,10 +361,10 @@ double SolveTail(F&& Eval, double Target, bool Rising, double x, double Lo, doub
     if (!(Next > Lo && Next < Hi)) {
       Next = Hi > 4 * Lo ? std::sqrt(Lo) * std::sqrt(Hi) : Lo + 0.5 * (Hi - Lo);
     }
-    if (Next == x || Next <= Lo || Next >= Hi) return x;
+    if (Next == x || Next <= Lo || Next >= Hi) return Best;
     x = Next;
   }
-  return x;
+  return Best;
 }
 
 // The x in (0, 1/2] with I_x(a, b) = p (1 - I_x(a, b) = q); the caller has made sure the root
@@ -368,7 +389,8 @@ double BetaSolveLowerHalf(double a, double b, double p, double q) {
     if (!(x0 > Power)) x0 = Power;
   }
   x0 = std::clamp(x0, DBL_MIN, 0.5);
-  return SolveTail(Eval, Target, Lower, x0, std::numeric_limits<double>::denorm_min(), 0.5);
+  if (Lower && BelowDoubles(BetaTails(a, b, kDenormMin, 1).Lower, a, p)) return 0;
+  return SolveTail(Eval, Target, Lower, x0, kDenormMin, 0.5);
 }
 
 }  // namespace
@@ -558,7 +580,8 @@ double GammaPInv(double a, double p, double q) {
     for (int k = 0; k < 2; ++k) Tail = -LnQ - LnGammaA + (a - 1) * std::log(Tail);
     if (Tail > a) x0 = Tail;
   }
-  return SolveTail(Eval, Target, Lower, x0, std::numeric_limits<double>::denorm_min(), DBL_MAX);
+  if (Lower && BelowDoubles(GammaTails(a, kDenormMin).Lower, a, p)) return 0;
+  return SolveTail(Eval, Target, Lower, x0, kDenormMin, DBL_MAX);
 }
 
 TBetaPoint BetaInv(double a, double b, double p, double q) {
