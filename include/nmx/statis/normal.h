@@ -9,7 +9,7 @@ namespace NMX_statis {
 NMX_API double nDistriDensity(double x);
 
 /// The standard normal distribution function Φ(x) = ½·(1 ± P(½, x²/2)) from the incomplete
-/// gamma function, within 1.1e-8 relative. The lower tail is ½·Q(½, x²/2) taken directly, so
+/// gamma function, within 1.3e-8 relative. The lower tail is ½·Q(½, x²/2) taken directly, so
 /// it keeps that accuracy down to Φ(-37.5) = 4.6e-308 (as ½·(1 - P) it lost every digit below
 /// x = -8.3); below that the result is subnormal and 0 from x = -38.5. 0 and 1 at ∓inf, NaN
 /// for NaN.
