@@ -9,3 +9,4 @@
 #include "nmx/matrix.h"
 #include "nmx/datatable.h"
 #include "nmx/statis.h"
+#include "nmx/math2.h"
