@@ -1,12 +1,17 @@
-// The Householder bidiagonalisation, the accumulation of both transformations and the
-// implicit-shift QR sweeps of Golub and Reinsch, on column-major buffers. Loops that the
-// textbook writes row by row run down columns here, each sum still taken in its own order,
-// so the results are those of the row-wise loops.
+// Golub–Reinsch on columns: the Householder reduction to bidiagonal form, the accumulation of
+// both sides' transformations, and the implicit-shift QR sweeps. The loops the textbook runs
+// along rows run down the columns here, independent sums are interleaved and the rotations of
+// a sweep are applied to U in one pass; every sum keeps the textbook's order of terms and
+// every element sees the same operations in the same order, so the results are those of the
+// plain row-wise loops, bit for bit.
 #include "matrix/svd.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
+#include "math1/isa.h"
 #include "nmx/base/progress.h"
 
 namespace NMX_matrix::detail {
@@ -14,91 +19,183 @@ namespace {
 
 using Size = std::size_t;
 
+// Rows handled together by the blocked passes: the pieces of a dozen columns stay in the
+// first-level cache while every transformation of the pass is applied to them.
+constexpr int kRowBlock = 256;
+
+// Matrices whose largest magnitude has a binary exponent beyond ±kSafeExponent are scaled
+// first: then every product of two quantities of the bidiagonal form stays far inside the
+// range of doubles (the shift multiplies two of them).
+constexpr int kSafeExponent = 300;
+
+enum class TOutcome { Converged, NoConvergence, Aborted };
+
 // |A| with the sign of B (B = -0 counts as positive).
 double Sign(double A, double B) noexcept {
   return B >= 0.0 ? std::fabs(A) : -std::fabs(A);
 }
 
-// sqrt(a² + b²) as the sum of squares, unless the squares overflow or underflow: then the
-// scaled form, which the plain one would have turned into infinity or 0.
-double Hypot(double A, double B) noexcept {
-  const double S = A * A + B * B;
-  if (S < 1e300 && (S > 1e-300 || (A == 0.0 && B == 0.0))) return std::sqrt(S);
-  if (std::isnan(S)) return S;
-  return std::hypot(A, B);
+// sqrt(a² + b²) with the larger magnitude factored out, so that the squares neither overflow
+// (beyond 1e154) nor underflow (below 1e-154). NaN stays NaN.
+double Pythag(double A, double B) noexcept {
+  const double AbsA = std::fabs(A), AbsB = std::fabs(B);
+  if (AbsA > AbsB) {
+    const double R = AbsB / AbsA;
+    return AbsA * std::sqrt(1.0 + R * R);
+  }
+  if (AbsB == 0.0) return AbsA;  // 0, or NaN
+  const double R = AbsA / AbsB;
+  return AbsB * std::sqrt(1.0 + R * R);
 }
 
-// One step of a phase: progress, feedback, and the abort flag.
+// One step of a phase: counts and reports it; false when the computation is to stop.
 bool Step() {
   NMX_nmxbase::StepProgress();
   return !NMX_nmxbase::AbortMathProc.load(std::memory_order_relaxed);
 }
 
-}  // namespace
-
-bool SingularValueDecomposition(int M, int N, std::vector<double>& AStore, std::vector<double>& VStore,
-                                std::vector<double>& WStore) {
-  // Rows beyond M are padding: only phase 3 writes them (for i > M, never read again), so a
-  // padded buffer gives what dropped writes would.
-  const int Mp = std::max(M, N);
-  std::vector<double> APad;
-  double* A0 = AStore.data();
-  if (Mp > M) {
-    APad.assign(static_cast<Size>(Mp) * static_cast<Size>(N), 0.0);
-    for (int J = 0; J < N; ++J) {
-      std::copy_n(AStore.begin() + static_cast<std::ptrdiff_t>(J) * M, M,
-                  APad.begin() + static_cast<std::ptrdiff_t>(J) * Mp);
-    }
-    A0 = APad.data();
+// S[q] += Σ X[k]·Y[q][k] over k = Lo..Hi-1, for G columns at once: each sum runs in ascending
+// k in its own accumulator, so a sum started at 0 and continued block by block is the plain
+// loop's.
+template <int G>
+inline void DotGroup(const double* X, const double* const* Y, int Lo, int Hi, double* S) {
+  double Acc[G];
+  for (int q = 0; q < G; ++q) Acc[q] = S[q];
+  for (int k = Lo; k < Hi; ++k) {
+    const double x = X[k];
+    for (int q = 0; q < G; ++q) Acc[q] += x * Y[q][k];
   }
-  VStore.assign(static_cast<Size>(N) * static_cast<Size>(N), 0.0);
-  WStore.assign(static_cast<Size>(N), 0.0);
-  std::vector<double> RvStore(static_cast<Size>(N) + 1, 0.0);
-  std::vector<double> Tmp(static_cast<Size>(Mp) + static_cast<Size>(N) + 2, 0.0);
-  // 1-based views: a(i, j) is row i, column j.
-  const auto a = [A0, Mp](int I, int J) -> double& {
-    return A0[static_cast<Size>(J - 1) * static_cast<Size>(Mp) + static_cast<Size>(I - 1)];
-  };
-  const auto v = [&VStore, N](int I, int J) -> double& {
-    return VStore[static_cast<Size>(J - 1) * static_cast<Size>(N) + static_cast<Size>(I - 1)];
-  };
-  const auto w = [&WStore](int I) -> double& { return WStore[static_cast<Size>(I - 1)]; };
-  const auto rv = [&RvStore](int I) -> double& { return RvStore[static_cast<Size>(I)]; };
-  const auto t = [&Tmp](int I) -> double& { return Tmp[static_cast<Size>(I)]; };
+  for (int q = 0; q < G; ++q) S[q] = Acc[q];
+}
 
-  bool Result = true;
+// The same for NY columns, eight at a time: eight chains of additions keep the adder busy
+// while each sum still runs in its own order.
+inline void Dots(const double* X, const double* const* Y, int NY, int Lo, int Hi, double* S) {
+  int q = 0;
+  for (; q + 8 <= NY; q += 8) DotGroup<8>(X, Y + q, Lo, Hi, S + q);
+  switch (NY - q) {
+    case 7:
+      DotGroup<7>(X, Y + q, Lo, Hi, S + q);
+      break;
+    case 6:
+      DotGroup<6>(X, Y + q, Lo, Hi, S + q);
+      break;
+    case 5:
+      DotGroup<5>(X, Y + q, Lo, Hi, S + q);
+      break;
+    case 4:
+      DotGroup<4>(X, Y + q, Lo, Hi, S + q);
+      break;
+    case 3:
+      DotGroup<3>(X, Y + q, Lo, Hi, S + q);
+      break;
+    case 2:
+      DotGroup<2>(X, Y + q, Lo, Hi, S + q);
+      break;
+    case 1:
+      DotGroup<1>(X, Y + q, Lo, Hi, S + q);
+      break;
+    default:
+      break;
+  }
+}
+
+// Y[q][k] += F[q]·X[k] for the NY columns, then X[k] *= Scale, over k = Lo..Hi-1 (each
+// element of X is scaled after its last use).
+inline void AxpysThenScale(double* X, double* const* Y, const double* F, int NY, int Lo, int Hi,
+                           double Scale) {
+  for (int q = 0; q < NY; ++q) {
+    double* y = Y[q];
+    const double f = F[q];
+    for (int k = Lo; k < Hi; ++k) y[k] += f * X[k];
+  }
+  for (int k = Lo; k < Hi; ++k) X[k] *= Scale;
+}
+
+// The plane rotation of two columns over rows 0..Rows-1: (p, q) := (p·c + q·s, q·c - p·s).
+inline void Rotate(double* P, double* Q, int Rows, double c, double s) {
+  for (int r = 0; r < Rows; ++r) {
+    const double y = P[r], z = Q[r];
+    P[r] = y * c + z * s;
+    Q[r] = z * c - y * s;
+  }
+}
+
+// The decomposition of the M × N matrix held column-major in A (M >= N): A becomes U, V (N × N,
+// zeros on entry) receives V, W the N singular values. Indices i, j, k, l, nm count from 1 as
+// in the textbook; a(i, j) is row i of column j.
+inline TOutcome DecomposeBody(int M, int N, double* A, double* V, double* W) {
+  // Col[N + 1] stays null: the address of the columns after the last one.
+  std::vector<double*> Col(static_cast<Size>(N) + 2, nullptr);
+  std::vector<double*> VCol(static_cast<Size>(N) + 1, nullptr);
+  for (int j = 1; j <= N; ++j) {
+    Col[static_cast<Size>(j)] = A + static_cast<Size>(j - 1) * static_cast<Size>(M);
+    VCol[static_cast<Size>(j)] = V + static_cast<Size>(j - 1) * static_cast<Size>(N);
+  }
+  std::vector<double> RvStore(static_cast<Size>(N) + 1, 0.0);
+  std::vector<double> WStore(static_cast<Size>(N) + 1, 0.0);
+  // Per column of a group: sums, factors, rotation cosines and sines; per row of a block: the
+  // sums of the row transformation.
+  std::vector<double> S(static_cast<Size>(N) + 1), F(static_cast<Size>(N) + 1);
+  std::vector<double> RotC(static_cast<Size>(N) + 1), RotS(static_cast<Size>(N) + 1);
+  std::vector<double> T(kRowBlock);
+
+  const auto a = [&Col](int i, int j) -> double& { return Col[static_cast<Size>(j)][i - 1]; };
+  const auto v = [&VCol](int i, int j) -> double& { return VCol[static_cast<Size>(j)][i - 1]; };
+  const auto w = [&WStore](int i) -> double& { return WStore[static_cast<Size>(i)]; };
+  const auto rv = [&RvStore](int i) -> double& { return RvStore[static_cast<Size>(i)]; };
+
+  bool Converged = true;
   double g = 0.0, scale = 0.0, anorm = 0.0, s = 0.0, f = 0.0, h = 0.0;
   int l = 1;
 
-  // 1. Householder reduction to bidiagonal form.
+  // 1. Householder reduction to bidiagonal form: column i from the left, row i from the right.
+  // One pass over the rows, block by block, applies the column transformation to the later
+  // columns, the row transformation (built from row i, which the first block completes), and
+  // sums the magnitudes of the next column for the next step. Each element still sees the
+  // textbook's operations in its order.
+  bool HaveNextScale = false;
+  double NextScale = 0.0;
   for (int i = 1; i <= N; ++i) {
-    if (!Step()) return false;
+    if (!Step()) return TOutcome::Aborted;
     l = i + 1;
     rv(i) = scale * g;
     g = s = scale = 0.0;
-    if (i <= M) {
-      for (int k = i; k <= M; ++k) scale += std::fabs(a(k, i));
-      if (scale != 0.0) {
-        for (int k = i; k <= M; ++k) {
-          a(k, i) /= scale;
-          s += a(k, i) * a(k, i);
-        }
-        f = a(i, i);
-        g = -Sign(std::sqrt(s), f);
-        h = f * g - s;
-        a(i, i) = f - g;
-        for (int j = l; j <= N; ++j) {
-          double tt = 0.0;
-          for (int k = i; k <= M; ++k) tt += a(k, i) * a(k, j);
-          const double ff = tt / h;
-          for (int k = i; k <= M; ++k) a(k, j) += ff * a(k, i);
-        }
-        for (int k = i; k <= M; ++k) a(k, i) *= scale;
+    double* ci = Col[static_cast<Size>(i)];
+    double* const* Later = &Col[static_cast<Size>(l)];
+    if (HaveNextScale) {
+      scale = NextScale;
+    } else {
+      for (int k = i; k <= M; ++k) scale += std::fabs(ci[k - 1]);
+    }
+    const double ColScale = scale;
+    if (ColScale != 0.0) {
+      for (int k = i; k <= M; ++k) {
+        ci[k - 1] /= scale;
+        s += ci[k - 1] * ci[k - 1];
+      }
+      f = ci[i - 1];
+      g = -Sign(std::sqrt(s), f);
+      h = f * g - s;
+      ci[i - 1] = f - g;
+      // The sums of all later columns (column i does not change meanwhile).
+      std::fill(S.begin(), S.end(), 0.0);
+      Dots(ci, Later, N - i, i - 1, M, &S[1]);
+      for (int j = l; j <= N; ++j) {
+        const auto q = static_cast<Size>(j - i);
+        F[q] = S[q] / h;
       }
     }
     w(i) = scale * g;
     g = s = scale = 0.0;
-    if (i <= M && i != N) {
+    // Rows Lo..Hi-1 (from 0) of the column transformation, and column i scaled back.
+    const auto ColumnStep = [&](int Lo, int Hi) {
+      if (ColScale != 0.0) AxpysThenScale(ci, Later, &F[1], N - i, Lo, Hi, ColScale);
+    };
+    const int First = std::min(M, i - 1 + kRowBlock);
+    ColumnStep(i - 1, First);
+    bool RowTransform = false;
+    if (i != N) {
       for (int k = l; k <= N; ++k) scale += std::fabs(a(i, k));
       if (scale != 0.0) {
         for (int k = l; k <= N; ++k) {
@@ -110,30 +207,53 @@ bool SingularValueDecomposition(int M, int N, std::vector<double>& AStore, std::
         h = f * g - s;
         a(i, l) = f - g;
         for (int k = l; k <= N; ++k) rv(k) = a(i, k) / h;
-        // For every row j > i: t_j = sum over k of a(j, k) a(i, k), then a(j, k) += t_j rv(k).
-        // The sums of all rows advance together, column by column, each in ascending k.
-        for (int j = l; j <= M; ++j) t(j) = 0.0;
-        for (int k = l; k <= N; ++k) {
-          const double aik = a(i, k);
-          double* Col = &a(1, k);
-          for (int j = l; j <= M; ++j) t(j) += Col[j - 1] * aik;
-        }
-        for (int k = l; k <= N; ++k) {
-          const double r = rv(k);
-          double* Col = &a(1, k);
-          for (int j = l; j <= M; ++j) Col[j - 1] += t(j) * r;
-        }
-        for (int k = l; k <= N; ++k) a(i, k) *= scale;
+        RowTransform = true;
       }
     }
-    anorm = std::max(anorm, std::fabs(w(i)) + std::fabs(rv(i)));
+    // Rows Lo..Hi-1 (from 0, all below row i) of the row transformation: row j := row j +
+    // (Σk a(j, k)·a(i, k))·rv, the sums of the block advancing together column by column.
+    NextScale = 0.0;
+    const auto RowStep = [&](int Lo, int Hi) {
+      if (RowTransform) {
+        const int Len = Hi - Lo;
+        std::fill_n(T.begin(), Len, 0.0);
+        for (int k = l; k <= N; ++k) {
+          const double aik = a(i, k);
+          const double* ck = Col[static_cast<Size>(k)] + Lo;
+          for (int r = 0; r < Len; ++r) T[static_cast<Size>(r)] += ck[r] * aik;
+        }
+        for (int k = l; k <= N; ++k) {
+          const double rk = rv(k);
+          double* ck = Col[static_cast<Size>(k)] + Lo;
+          for (int r = 0; r < Len; ++r) ck[r] += T[static_cast<Size>(r)] * rk;
+        }
+      }
+      if (i != N) {
+        const double* cl = Col[static_cast<Size>(l)];
+        for (int r = Lo; r < Hi; ++r) NextScale += std::fabs(cl[r]);
+      }
+    };
+    RowStep(i, First);
+    for (int B0 = First; B0 < M; B0 += kRowBlock) {
+      const int B1 = std::min(M, B0 + kRowBlock);
+      ColumnStep(B0, B1);
+      RowStep(B0, B1);
+    }
+    HaveNextScale = i != N;
+    if (RowTransform) {
+      for (int k = l; k <= N; ++k) a(i, k) *= scale;
+    }
+    // The textbook's maximum: a NaN on the right replaces the running value.
+    const double Edge = std::fabs(w(i)) + std::fabs(rv(i));
+    anorm = anorm > Edge ? anorm : Edge;
   }
 
-  // 2. Accumulation of the right-hand transformations.
+  // 2. Accumulation of the right-hand transformations into V.
   for (int i = N; i >= 1; --i) {
-    if (!Step()) return false;
+    if (!Step()) return TOutcome::Aborted;
     if (i < N) {
       if (g != 0.0) {
+        // Double division avoids a possible underflow.
         for (int j = l; j <= N; ++j) v(j, i) = (a(i, j) / a(i, l)) / g;
         for (int j = l; j <= N; ++j) {
           double ss = 0.0;
@@ -148,80 +268,96 @@ bool SingularValueDecomposition(int M, int N, std::vector<double>& AStore, std::
     l = i;
   }
 
-  // 3. Accumulation of the left-hand transformations.
+  // 3. Accumulation of the left-hand transformations into A, which becomes U. The pass of
+  // step i over rows i..M also forms the sums of step i - 1, which read the same rows of
+  // columns i..N once step i has finished them, and column i - 1, which step i leaves alone.
+  std::fill(S.begin(), S.end(), 0.0);
   for (int i = N; i >= 1; --i) {
-    if (!Step()) return false;
+    if (!Step()) return TOutcome::Aborted;
     l = i + 1;
     g = w(i);
+    double* ci = Col[static_cast<Size>(i)];
+    double* const* Later = &Col[static_cast<Size>(l)];
     for (int j = l; j <= N; ++j) a(i, j) = 0.0;
-    if (g != 0.0) {
+    const bool Transform = g != 0.0;
+    if (Transform) {
       g = 1.0 / g;
+      // S holds the sums Σ_{k=l..M} a(k, i)·a(k, j), j = l..N, from the pass before.
       for (int j = l; j <= N; ++j) {
-        double ss = 0.0;
-        for (int k = l; k <= M; ++k) ss += a(k, i) * a(k, j);
-        f = (ss / a(i, i)) * g;
-        for (int k = i; k <= M; ++k) a(k, j) += f * a(k, i);
+        const auto q = static_cast<Size>(j - i);
+        F[q] = (S[q] / ci[i - 1]) * g;
       }
-      for (int j = i; j <= M; ++j) a(j, i) *= g;
-    } else {
-      for (int j = i; j <= M; ++j) a(j, i) = 0.0;
     }
-    a(i, i) += 1.0;
+    const bool NextSums = i > 1 && w(i - 1) != 0.0;
+    double* Prev = i > 1 ? Col[static_cast<Size>(i - 1)] : nullptr;
+    std::fill(S.begin(), S.end(), 0.0);
+    for (int B0 = i - 1; B0 < M; B0 += kRowBlock) {
+      const int B1 = std::min(M, B0 + kRowBlock);
+      if (Transform) {
+        AxpysThenScale(ci, Later, &F[1], N - i, B0, B1, g);
+      } else {
+        std::fill(ci + B0, ci + B1, 0.0);
+      }
+      if (B0 == i - 1) a(i, i) += 1.0;
+      // Σ_{k=i..M} a(k, i - 1)·a(k, j) for j = i..N, in S[1..].
+      if (NextSums) Dots(Prev, &Col[static_cast<Size>(i)], N - i + 1, B0, B1, &S[1]);
+    }
   }
 
-  // 4. Diagonalisation of the bidiagonal form.
-  const auto Rotate = [](double* P, double* Q, int Rows, double c, double sn) {
-    for (int r = 0; r < Rows; ++r) {
-      const double y = P[r], z = Q[r];
-      P[r] = y * c + z * sn;
-      Q[r] = z * c - y * sn;
-    }
-  };
+  // 4. Diagonalisation of the bidiagonal form: for each singular value from the last, QR
+  // sweeps with the Wilkinson shift until its super-diagonal element is negligible.
   for (int k = N; k >= 1; --k) {
-    if (!Step()) return false;
+    if (!Step()) return TOutcome::Aborted;
     for (int its = 1; its <= 30; ++its) {
-      bool cancel = true;
+      // Look for a split: a negligible rv(l), or a negligible w(l - 1) whose rv(l) is then
+      // cancelled. rv(1) is always 0, so l = 1 ends the search; testing it would fail for a
+      // NaN anorm and run below the first element.
+      bool Cancel = true;
       int nm = 0;
       for (l = k; l >= 1; --l) {
         nm = l - 1;
-        if (std::fabs(rv(l)) + anorm == anorm) {
-          cancel = false;
+        if (l == 1 || std::fabs(rv(l)) + anorm == anorm) {
+          Cancel = false;
           break;
         }
         if (std::fabs(w(nm)) + anorm == anorm) break;
       }
-      if (cancel) {
+      if (Cancel) {
         double c = 0.0;
         s = 1.0;
         for (int i = l; i <= k; ++i) {
           f = s * rv(i);
           rv(i) = c * rv(i);
-          if (std::fabs(f) + anorm == anorm) continue;
+          if (std::fabs(f) + anorm == anorm) break;
           g = w(i);
-          h = Hypot(f, g);
+          h = Pythag(f, g);
           w(i) = h;
-          c = g / h;
-          s = -f / h;
-          Rotate(&a(1, nm), &a(1, i), M, c, s);
+          h = 1.0 / h;
+          c = g * h;
+          s = -f * h;
+          Rotate(Col[static_cast<Size>(nm)], Col[static_cast<Size>(i)], M, c, s);
         }
       }
       double z = w(k);
       if (l == k) {
+        // Converged; a negative singular value is made positive through its column of V.
         if (z < 0.0) {
           w(k) = -z;
           for (int j = 1; j <= N; ++j) v(j, k) = -v(j, k);
         }
         break;
       }
-      if (its == 30) Result = false;
+      if (its == 30) Converged = false;  // the last sweep is still made
+      // The shift from the bottom 2 × 2 minor.
       double x = w(l);
       nm = k - 1;
       double y = w(nm);
       g = rv(nm);
       h = rv(k);
       f = ((y - z) * (y + z) + (g - h) * (g + h)) / (2.0 * h * y);
-      g = Hypot(f, 1.0);
+      g = Pythag(f, 1.0);
       f = ((x - z) * (x + z) + h * ((y / (f + Sign(g, f))) - h)) / x;
+      // The QR transformation; its rotations of U are collected and applied below.
       double c = 1.0;
       s = 1.0;
       for (int j = l; j <= nm; ++j) {
@@ -230,37 +366,134 @@ bool SingularValueDecomposition(int M, int N, std::vector<double>& AStore, std::
         y = w(i);
         h = s * g;
         g = c * g;
-        z = Hypot(f, h);
+        z = Pythag(f, h);
         rv(j) = z;
         c = f / z;
         s = h / z;
         f = x * c + g * s;
         g = g * c - x * s;
         h = y * s;
-        y = y * c;
-        Rotate(&v(1, j), &v(1, i), N, c, s);
-        z = Hypot(f, h);
+        y *= c;
+        Rotate(VCol[static_cast<Size>(j)], VCol[static_cast<Size>(i)], N, c, s);
+        z = Pythag(f, h);
         w(j) = z;
+        // The rotation may be arbitrary when z = 0.
         if (z != 0.0) {
-          c = f / z;
-          s = h / z;
+          z = 1.0 / z;
+          c = f * z;
+          s = h * z;
         }
         f = c * g + s * y;
         x = c * y - s * g;
-        Rotate(&a(1, j), &a(1, i), M, c, s);
+        RotC[static_cast<Size>(j)] = c;
+        RotS[static_cast<Size>(j)] = s;
+      }
+      // Each row of U goes through the rotations in the order they were made.
+      for (int R0 = 0; R0 < M; R0 += kRowBlock) {
+        const int Len = std::min(kRowBlock, M - R0);
+        for (int j = l; j <= nm; ++j) {
+          Rotate(Col[static_cast<Size>(j)] + R0, Col[static_cast<Size>(j + 1)] + R0, Len,
+                 RotC[static_cast<Size>(j)], RotS[static_cast<Size>(j)]);
+        }
       }
       rv(l) = 0.0;
       rv(k) = f;
       w(k) = x;
     }
   }
+  std::copy(WStore.begin() + 1, WStore.end(), W);
+  return Converged ? TOutcome::Converged : TOutcome::NoConvergence;
+}
+
+// The body for the baseline and, where the processor has it, for AVX2 (which AVX-512 hosts
+// use too: the wider body is slower on these memory-bound passes). Both make the same
+// operations in the same order.
+TOutcome DecomposeBase(int M, int N, double* A, double* V, double* W) {
+  return DecomposeBody(M, N, A, V, W);
+}
+#if NMX_ISA_VARIANTS
+NMX_TARGET_AVX2 TOutcome DecomposeAvx2(int M, int N, double* A, double* V, double* W) {
+  return DecomposeBody(M, N, A, V, W);
+}
+#endif
+
+TOutcome Decompose(int M, int N, double* A, double* V, double* W) {
+#if NMX_ISA_VARIANTS
+  if (NMX_math1::detail::ActiveIsa() != NMX_math1::detail::TIsa::Baseline) {
+    return DecomposeAvx2(M, N, A, V, W);
+  }
+#endif
+  return DecomposeBase(M, N, A, V, W);
+}
+
+}  // namespace
+
+bool SingularValueDecomposition(int M, int N, std::vector<double>& A, std::vector<double>& V,
+                                std::vector<double>& W, bool* Aborted) {
+  if (Aborted != nullptr) *Aborted = false;
+  M = std::max(M, 0);
+  N = std::max(N, 0);
+  const auto Mz = static_cast<Size>(M), Nz = static_cast<Size>(N);
+  V.assign(Nz * Nz, 0.0);
+  W.assign(Nz, 0.0);
+  if (N == 0) return true;
+  // Fewer rows than columns: the textbook reduction needs M >= N, so the matrix is padded with
+  // zero rows, which changes neither V nor W, and the rows of U that belong to A are kept.
+  const int Mp = std::max(M, N);
+  const auto Mpz = static_cast<Size>(Mp);
+  std::vector<double> Padded;
+  double* Work = A.data();
   if (Mp > M) {
-    for (int J = 0; J < N; ++J) {
-      std::copy_n(APad.begin() + static_cast<std::ptrdiff_t>(J) * Mp, M,
-                  AStore.begin() + static_cast<std::ptrdiff_t>(J) * M);
+    Padded.assign(Mpz * Nz, 0.0);
+    for (Size j = 0; j < Nz; ++j) {
+      std::copy_n(A.begin() + static_cast<std::ptrdiff_t>(j * Mz), M,
+                  Padded.begin() + static_cast<std::ptrdiff_t>(j * Mpz));
+    }
+    Work = Padded.data();
+  }
+  // The largest magnitude, NaN skipped, in four lanes (the maximum does not depend on the
+  // order).
+  const Size Cells = Mpz * Nz;
+  double Lane[4] = {};
+  Size r = 0;
+  for (; r + 4 <= Cells; r += 4) {
+    for (Size q = 0; q < 4; ++q) {
+      const double X = std::fabs(Work[r + q]);
+      Lane[q] = X > Lane[q] ? X : Lane[q];
     }
   }
-  return Result;
+  for (; r < Cells; ++r) Lane[0] = std::fabs(Work[r]) > Lane[0] ? std::fabs(Work[r]) : Lane[0];
+  const double Largest = std::max(std::max(Lane[0], Lane[1]), std::max(Lane[2], Lane[3]));
+  // Scaling by a power of two is exact (but for entries below 2^-1022 of the largest), and
+  // every step of the algorithm commutes with it: U and V are unchanged, W scales back.
+  int Exponent = 0;
+  if (Largest > 0.0 && std::isfinite(Largest)) {
+    std::frexp(Largest, &Exponent);
+    if (Exponent > kSafeExponent || Exponent < -kSafeExponent) {
+      for (Size c = 0; c < Cells; ++c) Work[c] = std::ldexp(Work[c], -Exponent);
+    } else {
+      Exponent = 0;
+    }
+  }
+  const TOutcome Outcome = Decompose(Mp, N, Work, V.data(), W.data());
+  if (Outcome == TOutcome::Aborted) {
+    if (Aborted != nullptr) *Aborted = true;
+    return false;
+  }
+  if (Exponent != 0) {
+    for (double& X : W) X = std::ldexp(X, Exponent);
+  }
+  if (Mp > M) {
+    for (Size j = 0; j < Nz; ++j) {
+      std::copy_n(Padded.begin() + static_cast<std::ptrdiff_t>(j * Mpz), M,
+                  A.begin() + static_cast<std::ptrdiff_t>(j * Mz));
+    }
+  }
+  return Outcome == TOutcome::Converged;
+}
+
+void AscendingDots(const double* X, const double* const* Y, int NY, int Lo, int Hi, double* S) {
+  Dots(X, Y, NY, Lo, Hi, S);
 }
 
 }  // namespace NMX_matrix::detail

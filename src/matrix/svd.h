@@ -1,4 +1,5 @@
-// The singular value decomposition behind TMatrix::Norm(ntSpectral).
+// The singular value decomposition of the library (Golub–Reinsch) on column-major buffers,
+// behind TMatrix::Norm(ntSpectral) and the least-squares solver of the curve fitting.
 #pragma once
 
 #include <cstddef>
@@ -8,13 +9,31 @@
 
 namespace NMX_matrix::detail {
 
-/// Golub–Reinsch: A = U · diag(W) · Vᵀ for A of M rows and N columns, column-major. A is
-/// overwritten by U (M × N), V receives N × N, W the N singular values, neither sorted nor
-/// normalised. Rows of A beyond M (when M < N) read as 0 and take no writes. Every step of
-/// each of the four phases adds 1 to ProcStat, calls MathFeedBackProc and tests AbortMathProc
-/// (seen: false at once). False too when a singular value needed a 30th sweep; the
-/// decomposition still goes on with the next one.
-NMX_API bool SingularValueDecomposition(int M, int N, std::vector<double>& A, std::vector<double>& V,
-                                std::vector<double>& W);
+/// Golub–Reinsch: A = U · diag(W) · Vᵀ for A of M rows and N columns, column-major
+/// (A[(j - 1)·M + i - 1] is row i, column j; A holds at least M·N values). A is overwritten
+/// by U (M × N), V receives N × N, W the N singular values: >= 0, neither sorted nor
+/// normalised; column j of U and of V belongs to W[j]. When M < N the matrix is treated as
+/// padded with zero rows: at least N - M singular values are then 0 and only the columns of U
+/// that belong to nonzero ones are orthonormal. The results are the bits of the textbook's
+/// row-wise loops (with the scaled hypotenuse) at every instruction-set level.
+///
+/// A matrix whose largest magnitude lies beyond 2^±300 is scaled by a power of two first, so
+/// that the shifts and norms neither overflow nor underflow; the scaling is exact, U and V are
+/// those of the unscaled algorithm and W is scaled back.
+///
+/// Every step of each of the four phases (N each) adds 1 to ProcStat, calls MathFeedBackProc
+/// and tests AbortMathProc: when it is set the result is false at once, *Aborted (if given)
+/// is set, and A, V and W hold intermediate values. The result is false too when a singular
+/// value needed its 30th QR sweep (NaN entries always do); the decomposition is still
+/// completed and stored, and *Aborted is false. Otherwise true.
+NMX_API bool SingularValueDecomposition(int M, int N, std::vector<double>& A,
+                                        std::vector<double>& V, std::vector<double>& W,
+                                        bool* Aborted = nullptr);
+
+/// S[q] += Σ X[k]·Y[q][k] over k = Lo .. Hi - 1, for q = 0 .. NY - 1: each sum continues in
+/// ascending k on its own (the sums are interleaved for speed), so the bits are those of the
+/// plain loops.
+NMX_API void AscendingDots(const double* X, const double* const* Y, int NY, int Lo, int Hi,
+                           double* S);
 
 }  // namespace NMX_matrix::detail

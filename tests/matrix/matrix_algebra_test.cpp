@@ -75,7 +75,7 @@ TEST(MatrixAlgebra, ElementWiseArithmetic) {
 
 TEST(MatrixAlgebra, ProductShapes) {
   TMatrix A, B, R;
-  SetRows(A, {{1, 2, 3}, {4, 5, 6}});  // 3 columns, 2 rows
+  SetRows(A, {{1, 2, 3}, {4, 5, 6}});                      // 3 columns, 2 rows
   SetRows(B, {{1, 0, 2, 1}, {0, 1, 1, 2}, {1, 1, 0, 3}});  // 4 columns, 3 rows
   EXPECT_TRUE(A.Multiply(&B, &R));
   EXPECT_EQ(RowsOf(R), (Rows{{4, 5, 4, 14}, {10, 11, 13, 32}}));
@@ -258,6 +258,28 @@ TEST(MatrixAlgebra, Norms) {
   NMX_EXPECT_ULPS(A.Norm(NMX_matrix::ntSpectral), 5e200, 8);
 }
 
+// A 4 × 3 matrix scaled to the ends of the range: the norm is the unscaled one times the scale
+// (up to the rounding of the scaled entries), where the squares in the QR shift would
+// overflow or underflow without the decomposition's exact power-of-two rescaling.
+TEST(MatrixAlgebra, SpectralNormAtExtremeScales) {
+  const Rows A43{{1.5, -2.0, 0.25}, {3.0, 1.0, -1.0}, {-0.5, 4.0, 2.0}, {2.0, -1.5, 3.5}};
+  TMatrix A;
+  SetRows(A, A43);
+  const double Unscaled = A.Norm(NMX_matrix::ntSpectral);
+  // /usr/bin/python3 -c 'import numpy as np; print(repr(np.linalg.norm(np.array([[1.5, -2.0,
+  //   0.25], [3.0, 1.0, -1.0], [-0.5, 4.0, 2.0], [2.0, -1.5, 3.5]]), 2)))'
+  NMX_EXPECT_ULPS(Unscaled, 5.071352207475916, 8);
+  for (const double Scale : {1e200, 1e-200, 1e300, 1e-300}) {
+    SCOPED_TRACE(Scale);
+    Rows R = A43;
+    for (auto& Row : R) {
+      for (double& X : Row) X *= Scale;
+    }
+    SetRows(A, R);
+    NMX_EXPECT_REL(A.Norm(NMX_matrix::ntSpectral), Unscaled * Scale, 16 * nmx_test::kEps);
+  }
+}
+
 TEST(MatrixAlgebra, SpectralNormAbortRaises) {
   ProgressGuard Guard;
   TMatrix A;
@@ -286,7 +308,9 @@ TEST(MatrixAlgebra, SingularValueDecompositionRebuildsItsInput) {
     for (int i = 0; i < M; ++i) {
       for (int j = 0; j < N; ++j) {
         double X = 0.0;
-        for (int k = 0; k < N; ++k) X += A[static_cast<std::size_t>(k * M + i)] * W[static_cast<std::size_t>(k)] * V[static_cast<std::size_t>(k * N + j)];
+        for (int k = 0; k < N; ++k)
+          X += A[static_cast<std::size_t>(k * M + i)] * W[static_cast<std::size_t>(k)] *
+               V[static_cast<std::size_t>(k * N + j)];
         EXPECT_NEAR(X, Orig[static_cast<std::size_t>(j * M + i)], 1e-13);
       }
     }
@@ -294,7 +318,8 @@ TEST(MatrixAlgebra, SingularValueDecompositionRebuildsItsInput) {
       EXPECT_GE(W[static_cast<std::size_t>(p)], 0.0);
       for (int q = 0; q < N; ++q) {
         double X = 0.0;
-        for (int k = 0; k < N; ++k) X += V[static_cast<std::size_t>(p * N + k)] * V[static_cast<std::size_t>(q * N + k)];
+        for (int k = 0; k < N; ++k)
+          X += V[static_cast<std::size_t>(p * N + k)] * V[static_cast<std::size_t>(q * N + k)];
         EXPECT_NEAR(X, p == q ? 1.0 : 0.0, 1e-13);
       }
     }
