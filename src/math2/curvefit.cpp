@@ -199,6 +199,9 @@ void TCurveFit::RemoveStatValue(int ix) {
 
 void TCurveFit::FlipXY() {
   using std::swap;
+  // The splines run through the points, which change; the rank counts do not.
+  FSplineValid = false;
+  FPenSplineValid = false;
   swap(FMinX, FMinY);
   swap(FMaxX, FMaxY);
   swap(FShiftX, FShiftY);

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "nmx/base/progress.h"
 #include "nmx/math2/errors.h"
 #include "support/tolerance.h"
 
@@ -407,6 +411,360 @@ TEST(CurveFitAnova, PerfectAndImperfectModels) {
   EXPECT_EQ(dfres, 0);
   EXPECT_TRUE(std::isnan(MSE));
   EXPECT_TRUE(std::isnan(Fv));
+}
+
+}  // namespace
+
+namespace {
+
+using NMX_nmxbase::TDoubleArray;
+
+TEST(CurveFitPolynomial, ExactQuadratic) {
+  TCurveFit F;
+  for (const double x : {-1.0, 0.5, 2.0, 3.0, 4.5}) F.EnterStatValue(x, 1 + 2 * x + 3 * x * x);
+  TDoubleArray k, Alpha;
+  double q = 0;
+  bool Near = true;
+  EXPECT_TRUE(F.CalcPolyFit(2, k, Alpha, q, Near));
+  ASSERT_EQ(k.size(), 3u);
+  EXPECT_NEAR(k[0], 1.0, 1e-12);
+  EXPECT_NEAR(k[1], 2.0, 1e-12);
+  EXPECT_NEAR(k[2], 3.0, 1e-12);
+  EXPECT_NEAR(q, 1.0, 1e-14);
+  EXPECT_FALSE(Near);
+  for (const double a : Alpha) EXPECT_LT(a, 1e-10);
+  EXPECT_EQ(F.RegModel(), NMX_math2::rmPolynomial);
+  EXPECT_EQ(F.PolyOrder(), 2);
+  EXPECT_NEAR(F.Evaluate(1.0), 6.0, 1e-12);
+  EXPECT_NEAR(F.ModelPar(1, 2), 3.0, 1e-12);
+}
+
+TEST(CurveFitPolynomial, CubicAgainstR) {
+  // Rscript -e 'x <- c(0.5,1.3,2.1,2.9,3.4,4.8,5.5,6.1); y <- c(1.1,2.9,3.2,4.1,3.9,6.2,7.1,6.8);
+  //   m <- lm(y ~ poly(x, 3, raw=TRUE)); print(coef(m), digits=17);
+  //   print(summary(m)$coefficients[,4], digits=17); print(summary(m)$r.squared, digits=17)'
+  const std::vector<double> X = {0.5, 1.3, 2.1, 2.9, 3.4, 4.8, 5.5, 6.1};
+  const std::vector<double> Y = {1.1, 2.9, 3.2, 4.1, 3.9, 6.2, 7.1, 6.8};
+  const double Coef[] = {0.81884133806999504, 1.1775403690609534, -0.019289368139885476,
+                         -0.00055232610437396521};
+  const double P[] = {0.45978425402842432, 0.42452173193351722, 0.96959298925862325,
+                      0.99143197363614943};
+  for (const bool Centred : {false, true}) {
+    SCOPED_TRACE(Centred ? "centred" : "plain");
+    TCurveFit F;
+    Enter(F, X, Y);
+    TDoubleArray k, Alpha;
+    double q = 0, Shift = 0;
+    bool Near = true;
+    const bool Ok = Centred ? F.CalcCenteredPolyFit(3, k, Alpha, Shift, q, Near)
+                            : F.CalcPolyFit(3, k, Alpha, q, Near);
+    ASSERT_TRUE(Ok);
+    EXPECT_FALSE(Near);
+    EXPECT_PRED_FORMAT3(nmx_test::WithinRel, q, 0.95808281153968167, 1e-13);
+    if (Centred) {
+      EXPECT_PRED_FORMAT3(nmx_test::WithinRel, Shift, 3.325, 1e-15);
+      // Σ k_i (x - s)^i is the same cubic: compare its values with R's at a few x.
+      for (const double x : {0.0, 2.5, 7.0}) {
+        const double Rv = Coef[0] + x * (Coef[1] + x * (Coef[2] + x * Coef[3]));
+        EXPECT_PRED_FORMAT3(nmx_test::WithinRel, F.Evaluate(x), Rv, 1e-13);
+      }
+      // The highest coefficient's significance does not depend on where x is centred.
+      EXPECT_PRED_FORMAT3(nmx_test::WithinRel, Alpha[3], P[3], 1e-11);
+      continue;
+    }
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_PRED_FORMAT3(nmx_test::WithinRel, k[static_cast<std::size_t>(i)], Coef[i], 1e-11);
+      EXPECT_PRED_FORMAT3(nmx_test::WithinRel, Alpha[static_cast<std::size_t>(i)], P[i], 1e-11);
+    }
+  }
+}
+
+TEST(CurveFitPolynomial, OrdersAndErrors) {
+  TCurveFit F;
+  Enter(F, {10, 11, 12}, {1, 3, 2});
+  TDoubleArray k;
+  double q = 0, Shift = 0;
+  bool Near = false;
+  EXPECT_TRUE(F.CalcCenteredPolyFit(1, k, Shift, q, Near));
+  EXPECT_EQ(Shift, 11.0);
+  EXPECT_EQ(F.CPXShift(), 11.0);
+  ExpectFitError(
+      F, [&] { F.CalcPolyFit(3, k, q, Near); }, "CalcPolyFit: not enough data points");
+  ExpectFitError(
+      F, [&] { F.CalcPolyFit(-1, k, q, Near); }, "CalcPolyFit: order must not be negative");
+  ExpectFitError(
+      F, [&] { F.CalcCenteredPolyFit(3, k, Shift, q, Near); },
+      "CalcCenteredPolyFit: not enough data points");
+  // Order 11 on 14 points: returned in full, not stored.
+  TCurveFit G;
+  for (int i = 0; i < 14; ++i) G.EnterStatValue(0.1 * i, std::sin(0.1 * i));
+  EXPECT_TRUE(G.CalcCenteredPolyFit(11, k, Shift, q, Near));
+  EXPECT_EQ(k.size(), 12u);
+  EXPECT_EQ(G.RegModel(), NMX_math2::rmNone);
+  EXPECT_EQ(G.CalcRegModel(NMX_math2::rmPolynomial, 11), -4);
+}
+
+TEST(CurveFitPolynomial, AbortLeavesNoModel) {
+  TCurveFit F;
+  for (int i = 0; i < 20; ++i) F.EnterStatValue(i, i * i);
+  NMX_nmxbase::MathFeedBackProc = [](double) { NMX_nmxbase::AbortMathProc = true; };
+  TDoubleArray k;
+  double q = 0;
+  bool Near = false;
+  const bool Ok = F.CalcPolyFit(2, k, q, Near);
+  NMX_nmxbase::MathFeedBackProc = nullptr;
+  NMX_nmxbase::AbortMathProc = false;
+  EXPECT_FALSE(Ok);
+  EXPECT_EQ(F.RegModel(), NMX_math2::rmNone);
+  EXPECT_EQ(k, TDoubleArray(3, 0.0));
+}
+
+TEST(CurveFitLinearised, ExactDataGiveTheirCoefficients) {
+  using namespace NMX_math2;
+  struct Case {
+    TRegModel Model;
+    double k0, k1, k2;
+  };
+  const Case Cases[] = {
+      {rmReciLin, 0.5, 0.25, 0}, {rmHyperbolic, 2, 3, 0}, {rmReciHyperbolic, 0.5, 2, 0},
+      {rmLog, 1.5, 2, 0},        {rmReciLog, 1, 0.5, 0},  {rmPower, 3, 1.5, 0},
+      {rmExpo, 2, -0.3, 0},      {rmGaussian, 4, 2.5, 3}, {rmHoerl, 2, 1.1, 0.7},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(IDS_REGMODEL[C.Model]);
+    TCurveFit G;
+    for (const double x : {0.5, 1.0, 1.7, 2.4, 3.3, 4.1, 5.0}) {
+      double y = 0;
+      switch (C.Model) {
+        case rmReciLin:
+          y = 1 / (C.k1 * x + C.k0);
+          break;
+        case rmHyperbolic:
+          y = C.k1 / x + C.k0;
+          break;
+        case rmReciHyperbolic:
+          y = x / (C.k0 * x + C.k1);
+          break;
+        case rmLog:
+          y = C.k1 * std::log(x) + C.k0;
+          break;
+        case rmReciLog:
+          y = 1 / (C.k1 * std::log(x) + C.k0);
+          break;
+        case rmPower:
+          y = C.k0 * std::pow(x, C.k1);
+          break;
+        case rmExpo:
+          y = C.k0 * std::exp(C.k1 * x);
+          break;
+        case rmGaussian:
+          y = C.k0 * std::exp(-(x - C.k1) * (x - C.k1) / C.k2);
+          break;
+        default:
+          y = C.k0 * std::pow(C.k1, x) * std::pow(x, C.k2);
+          break;
+      }
+      G.EnterStatValue(x, y);
+    }
+    ASSERT_EQ(G.CalcRegModel(C.Model, 0), 0);
+    EXPECT_NEAR(G.ModelPar(1, 0), C.k0, 1e-12 * std::fabs(C.k0) + 1e-13);
+    EXPECT_NEAR(G.ModelPar(1, 1), C.k1, 1e-12 * std::fabs(C.k1) + 1e-13);
+    EXPECT_NEAR(G.ModelPar(1, 2), C.k2, 1e-12 * std::fabs(C.k2) + 1e-13);
+    EXPECT_NEAR(G.FitQual(), 1.0, 1e-13);
+    EXPECT_LT(std::fabs(G.Residual(3)), 1e-12);
+  }
+}
+
+TEST(CurveFitLinearised, DomainErrors) {
+  TCurveFit F;
+  Enter(F, {1, 2, 0}, {1, -2, 3});
+  double a, b, c, q;
+  ExpectFitError(
+      F, [&] { F.CalcLogFit(a, b, q); }, "CalcLogFit: x must be positive");
+  ExpectFitError(
+      F, [&] { F.CalcHyperbolFit(a, b, q); }, "CalcHyperbolFit: x must not be 0");
+  ExpectFitError(
+      F, [&] { F.CalcExponentialFit(a, b, q); }, "CalcExponentialFit: y must be positive");
+  ExpectFitError(
+      F, [&] { F.CalcHoerlFit(a, b, c, q); }, "CalcHoerlFit: y must be positive");
+  TCurveFit G;
+  Enter(G, {1, 2}, {1, 2});
+  ExpectFitError(
+      G, [&] { G.CalcPowerFit(a, b, q); }, "CalcPowerFit: not enough data points");
+  TCurveFit H;
+  Enter(H, {1, 2, 3}, {2, 2, 2});  // ln y on a line: no curvature for a Gaussian
+  ExpectFitError(
+      H, [&] { H.CalcGaussFit(a, b, c, q); }, "CalcGaussFit: the data have no curvature");
+}
+
+TEST(CurveFitRegModel, ReuseAndCodes) {
+  using namespace NMX_math2;
+  TCurveFit F;
+  Enter(F, {1, 2, 3, 4}, {2, 4, 5, 9});
+  EXPECT_EQ(F.CalcRegModel(rmNone, 0), -2);
+  EXPECT_EQ(F.CalcRegModel(rmLinear, 0), 0);
+  const double Slope = F.ModelPar(1, 1);
+  F.RemoveStatValue(4);  // the model stays; a second request reuses it
+  EXPECT_EQ(F.CalcRegModel(rmLinear, 0), 0);
+  EXPECT_EQ(F.ModelPar(1, 1), Slope);
+  EXPECT_EQ(F.Residual(3), 5 - F.Evaluate(3));
+  EXPECT_EQ(F.Residual(4), 0.0);
+  TCurveFit G;
+  G.EnterStatValue(1, 1);
+  EXPECT_EQ(G.CalcRegModel(rmLinear, 0), -1);
+  EXPECT_EQ(G.CalcRegModel(rmNone, 0), -2);  // the later test wins
+}
+
+TEST(CurveFitPredict, IntervalsAgainstR) {
+  using namespace NMX_math2;
+  // Rscript -e 'x <- c(0.5,1.3,2.1,2.9,3.4,4.8,5.5,6.1); y <- c(1.1,2.9,3.2,4.1,3.9,6.2,7.1,6.8);
+  //   l <- lm(y ~ x); print(predict(l, data.frame(x=4), interval="prediction"), digits=17);
+  //   print(predict(l, data.frame(x=4), interval="confidence"), digits=17)'
+  TCurveFit F;
+  Enter(F, {0.5, 1.3, 2.1, 2.9, 3.4, 4.8, 5.5, 6.1}, {1.1, 2.9, 3.2, 4.1, 3.9, 6.2, 7.1, 6.8});
+  double Pred = 0, PredIv = 0, ConfIv = 0;
+  ASSERT_EQ(F.Predict(rmLinear, 4.0, 0.95, 0, Pred, PredIv, ConfIv), 0);
+  EXPECT_PRED_FORMAT3(nmx_test::WithinRel, Pred, 5.1049251101321582, 1e-14);
+  EXPECT_PRED_FORMAT3(nmx_test::WithinRel, PredIv, 6.3446852011191295 - 5.1049251101321582, 1e-13);
+  EXPECT_PRED_FORMAT3(nmx_test::WithinRel, ConfIv, 5.5408198880867072 - 5.1049251101321582, 1e-13);
+  EXPECT_EQ(F.Predict(rmLinear, 4.0, 1.0, 0, Pred, PredIv, ConfIv), -1);
+  EXPECT_EQ(F.Predict(rmLinear, 4.0, 0.4, 0, Pred, PredIv, ConfIv), -1);
+  EXPECT_EQ(F.Predict(rmNone, 4.0, 0.4, 0, Pred, PredIv, ConfIv), -3);
+  TCurveFit G;
+  Enter(G, {1, 2}, {3, 5});
+  EXPECT_EQ(G.Predict(rmLinear, 4.0, 0.95, 0, Pred, PredIv, ConfIv), -5);
+  EXPECT_EQ(Pred, 9.0);
+  EXPECT_TRUE(std::isnan(PredIv));
+}
+
+}  // namespace
+
+namespace {
+
+std::string TempPath(const std::string& Name) {
+  std::string Path = testing::TempDir();
+  Path += "nmx_curvefit_";
+  Path += Name;
+  return Path;
+}
+
+void WriteText(const std::string& Path, const std::string& Text) {
+  std::ofstream(Path, std::ios::binary) << Text;
+}
+
+TEST(CurveFitFiles, ExportAndImportRoundTrip) {
+  TCurveFit F;
+  Enter(F, {1.5, -2.25, 3e5}, {0.125, 7, -1});
+  const std::string Path = TempPath("round.asc");
+  EXPECT_EQ(F.ExportAsASC(Path, "two\nlines", 4), "");
+  std::ifstream In(Path, std::ios::binary);
+  std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(Text.substr(0, 11), "two lines\r\n");
+  EXPECT_NE(Text.find("FALSE TRUE FALSE\t;row attributes, column names, row names\r\nx   y\r\n"),
+            std::string::npos);
+  EXPECT_NE(Text.find("-2.2500\t7.0000\r\n"), std::string::npos);
+  TCurveFit G;
+  G.EnterStatValue(9, 9);
+  EXPECT_EQ(G.ImportASC(Path), 0);
+  EXPECT_EQ(G.NumData(), 3);
+  EXPECT_EQ(G.DataX(3), 3e5);
+  EXPECT_EQ(G.DataY(2), 7.0);
+  EXPECT_EQ(G.MaxX(), 3e5);  // extremes from a fresh start
+  EXPECT_EQ(G.MeanY(), F.MeanY());
+  EXPECT_EQ(F.ExportAsASC(testing::TempDir(), "", 2).substr(0, 19), "Cannot create file ");
+}
+
+TEST(CurveFitFiles, CorruptInput) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    int Result, Points;
+  };
+  const std::string Head = "c\r\n2\t;cols\r\n3\t;rows\r\n";
+  const Case Cases[] = {
+      // Failures of the header leave the two points held before.
+      {"missing", "", -1, 2},
+      {"truncated header", "c\r\n2\r\n", -2, 2},
+      {"nominal", "c\r\n2\r\n1\r\nFALSE FALSE FALSE TRUE\r\n1 2\r\n", -7, 2},
+      {"bad value in row 2", Head + "FALSE FALSE FALSE\r\n1 2\r\n3 x\r\n5 6\r\n", -6, 1},
+      {"rows missing", Head + "FALSE FALSE FALSE\r\n1 2\r\n", -6, 1},
+      {"bad attribute", Head + "TRUE FALSE FALSE\r\n7 1 2\r\nq 3 4\r\n", -5, 1},
+      {"names and attributes",
+       Head + "TRUE TRUE TRUE\r\n\"x a\" \"y\"\r\n1 \"p 1\" 1 2\r\n2 p2 3 4\r\n3 \"\" 5 6\r\n", 0,
+       3},
+      {"claims a billion rows", "c\r\n2\r\n1000000000\r\nFALSE FALSE FALSE\r\n1 2\r\n", -6, 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Path = TempPath("corrupt.asc");
+    std::remove(Path.c_str());
+    if (C.Result != -1) WriteText(Path, C.Text);
+    TCurveFit F;
+    Enter(F, {10, 20}, {30, 40});
+    EXPECT_EQ(F.ImportASC(Path), C.Result);
+    // Later failures keep the rows read completely.
+    EXPECT_EQ(F.NumData(), C.Points);
+    EXPECT_EQ(F.DataY(1), C.Points == 2 ? 30.0 : 2.0);
+  }
+  const std::string Path = TempPath("three.asc");
+  WriteText(Path, "c\r\n3\r\n1\r\nFALSE FALSE FALSE\r\n1 2 3\r\n");
+  TCurveFit F;
+  try {
+    F.ImportASC(Path);
+    ADD_FAILURE() << "no error";
+  } catch (const ENMXMath2Error& E) {
+    EXPECT_STREQ(E.what(), "TCurveFit.ImportASC: number of columns must be 2 (is actually 3).");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Wampler's polynomial data sets 1 and 2 (y an exact polynomial of degree 5 in x = 0..20, the
+// certified coefficients 1, 1, 1, 1, 1, 1 and 1, 0.1, 0.01, 0.001, 1e-4, 1e-5): badly
+// conditioned designs whose answers are known exactly.
+TEST(CurveFitPolynomial, WamplerDataSets) {
+  struct Set {
+    const char* Name;
+    double Coef[6];
+    double Tol;  // relative, per coefficient
+  };
+  const Set Sets[] = {{"Wampler1", {1, 1, 1, 1, 1, 1}, 1e-9},
+                      {"Wampler2", {1, 0.1, 0.01, 0.001, 1e-4, 1e-5}, 1e-11}};
+  for (const Set& S : Sets) {
+    for (const bool Centred : {false, true}) {
+      SCOPED_TRACE(std::string(S.Name) + (Centred ? " centred" : " plain"));
+      TCurveFit F;
+      for (int i = 0; i <= 20; ++i) {
+        const double x = i;
+        double y = 0;
+        for (int j = 5; j >= 0; --j) y = y * x + S.Coef[j];
+        F.EnterStatValue(x, y);
+      }
+      NMX_nmxbase::TDoubleArray k;
+      double q = 0, Shift = 0;
+      bool Near = false;
+      ASSERT_TRUE(Centred ? F.CalcCenteredPolyFit(5, k, Shift, q, Near)
+                          : F.CalcPolyFit(5, k, q, Near));
+      if (Centred) {
+        // The centred coefficients describe the same polynomial: compare values, relative to
+        // the largest |y| (evaluated far from the centre the terms cancel).
+        for (const double x : {0.0, 7.5, 20.0}) {
+          double y = 0;
+          for (int j = 5; j >= 0; --j) y = y * x + S.Coef[j];
+          EXPECT_NEAR(F.Evaluate(x), y, 1e-14 * F.MaxY());
+        }
+      } else {
+        for (int j = 0; j <= 5; ++j) {
+          SCOPED_TRACE(j);
+          NMX_EXPECT_REL_FLOOR(k[static_cast<std::size_t>(j)], S.Coef[j], S.Tol, 0.0);
+        }
+      }
+      EXPECT_NEAR(q, 1.0, 1e-14);
+    }
+  }
 }
 
 }  // namespace

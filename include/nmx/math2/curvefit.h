@@ -91,7 +91,8 @@ class NMX_API TCurveFit : public NMX_platform::TComponent {
   /// An ix outside 1..NumData removes nothing. The caches are cleared in any case.
   void RemoveStatValue(int ix);
   /// Exchanges the roles of x and y: the sums with their twins, the extremes, the columns of
-  /// every row of the data matrix. The indicators, rank counts, caches and model stay.
+  /// every row of the data matrix. The indicators, rank counts and model stay;
+  /// the splines, which run through the points, are recomputed at their next use.
   void FlipXY();
 
   int NumData() const noexcept { return FNumData; }
@@ -161,6 +162,75 @@ class NMX_API TCurveFit : public NMX_platform::TComponent {
   /// it as rmCircle (FitQual 0). Raises "CalcCircleFit: not enough data points" below three
   /// points and "CalcCircleFit: radius is infinite" for collinear points.
   void CalcCircleFit(double& r, double& dx, double& dy);
+  /// The polynomial y = Σ k_i·x^i, i = 0..nOrder, by least squares through the singular
+  /// value decomposition of the design matrix (columns x, x², ..., x^nOrder, 1). kArray and
+  /// Alpha get nOrder + 1 elements: the coefficients and their two-sided significances
+  /// 2·P(T_df > |k_i/se_i|), df = n - nOrder - 1 (0 where the standard error is 0, as for an
+  /// exact fit). FitQual is r² between y and the fitted values; NearSingular tells that
+  /// singular values below 1e-14 of the largest were dropped (the minimum-norm solution).
+  /// Returns the solver's result: false when the decomposition did not converge or was
+  /// aborted (AbortMathProc), and then no model is stored and the arrays hold zeros.
+  /// The stored model holds orders 0..10; a higher order is fitted and returned in the arrays
+  /// but not stored. Raises "CalcPolyFit: not enough data points" when NumData <= nOrder and
+  /// "CalcPolyFit: order must not be negative".
+  bool CalcPolyFit(int nOrder, NMX_nmxbase::TDoubleArray& kArray, double& FitQual,
+                   bool& NearSingular);
+  bool CalcPolyFit(int nOrder, NMX_nmxbase::TDoubleArray& kArray, NMX_nmxbase::TDoubleArray& Alpha,
+                   double& FitQual, bool& NearSingular);
+  /// The polynomial y = Σ k_i·(x - XShift)^i, solved on x centred at XShift and scaled by the
+  /// standard deviation of x, and y centred at its mean: the stable choice for x far from 0
+  /// or high orders. XShift = 0 on entry takes the mean of x (returned in XShift); any other
+  /// value is used as given. Otherwise as CalcPolyFit, with messages "CalcCenteredPolyFit: ...".
+  bool CalcCenteredPolyFit(int nOrder, NMX_nmxbase::TDoubleArray& kArray, double& XShift,
+                           double& FitQual, bool& NearSingular);
+  bool CalcCenteredPolyFit(int nOrder, NMX_nmxbase::TDoubleArray& kArray,
+                           NMX_nmxbase::TDoubleArray& alpha, double& XShift, double& FitQual,
+                           bool& NearSingular);
+
+  /// The models that become straight lines (or parabolas) after transforming x or y, fitted by
+  /// least squares on the transformed data, the usual linearisation: the fitted coefficients
+  /// minimise the squared residuals of the transformed y, not of y itself, and FitQual is r²
+  /// of that transformed regression. Each stores its model. They raise ENMXMath2Error
+  /// "<name>: not enough data points" below three points and "<name>: x must be positive",
+  /// "<name>: y must be positive", "<name>: x must not be 0" or "<name>: y must not be 0"
+  /// when a point lies outside the transform's domain, and "<name>: slope is infinite" when
+  /// all transformed x are equal.
+  /// Gaussian k0·exp(-(x - k1)²/k2): a parabola through (x, ln y); raises "CalcGaussFit:
+  /// the data have no curvature" when its x² term is 0.
+  void CalcGaussFit(double& k0, double& k1, double& k2, double& FitQual);
+  /// Hoerl k0·k1^x·x^k2: ln y = ln k0 + x·ln k1 + k2·ln x.
+  void CalcHoerlFit(double& k0, double& k1, double& k2, double& FitQual);
+  /// 1/(k1·x + k0): the line through (x, 1/y).
+  void CalcReciLinFit(double& k0, double& k1, double& FitQual);
+  /// k1/x + k0: the line through (1/x, y).
+  void CalcHyperbolFit(double& k0, double& k1, double& FitQual);
+  /// x/(k0·x + k1): the line through (1/x, 1/y).
+  void CalcReciHyperbolFit(double& k0, double& k1, double& FitQual);
+  /// k1·ln x + k0: the line through (ln x, y).
+  void CalcLogFit(double& k0, double& k1, double& FitQual);
+  /// 1/(k1·ln x + k0): the line through (ln x, 1/y).
+  void CalcReciLogFit(double& k0, double& k1, double& FitQual);
+  /// k0·x^k1: the line through (ln x, ln y).
+  void CalcPowerFit(double& k0, double& k1, double& FitQual);
+  /// k0·exp(k1·x): the line through (x, ln y).
+  void CalcExponentialFit(double& k0, double& k1, double& FitQual);
+
+  /// Fits RegModel (of order PolyOrder for the polynomials) unless it is the stored model
+  /// already, and fills the residuals y - model(x) of every point. 0; -1 when NumData is
+  /// below REG_MINDP of the kind, -2 for rmNone (tested second), -4 for a polynomial order
+  /// outside 0..10 (the stored model holds no more). rmCircle is never fitted here: the
+  /// stored model stays. Errors of the fits pass through.
+  int CalcRegModel(TRegModel RegModel, int PolyOrder);
+  /// PredVal := the model's value at XVal; PredIv and ConfIv := the half-widths of the
+  /// prediction and confidence intervals at level p, t·s·√(1 + 1/n + (XVal - x̄)²/Sxx) and
+  /// t·s·√(1/n + (XVal - x̄)²/Sxx) with s² = SSE/(n - 2) and t the two-sided t quantile for
+  /// n - 2 degrees of freedom (points whose model value reaches 1e308/2 left out of SSE and
+  /// Sxx). 0; -1 unless 0.5 <= p < 1, -2 below REG_MINDP points, -3 for rmNone (the later
+  /// test wins); CalcRegModel's codes. -5 when no interval exists (n <= 2, or all x equal):
+  /// PredVal is set and both half-widths are NaN.
+  int Predict(TRegModel RegModel, double XVal, double p, int PolyOrder, double& PredVal,
+              double& PredIv, double& ConfIv);
+
   /// The stored model's value at XVal (0 without a model; the formulas of TRegModel).
   double Evaluate(double XVal) const;
   /// The analysis of variance of points that hold (observed value, model value) pairs, for a
@@ -172,6 +242,23 @@ class NMX_API TCurveFit : public NMX_platform::TComponent {
   void CalcAnovaReg(int NumVars, bool IncludeConst, int& dfreg, int& dfres, int& dftotal,
                     double& SSE, double& SSR, double& SST, double& MSE, double& MSR,
                     double& F) const;
+
+  /// Writes the points as an ASC data file: the comment (line feeds as blanks; when empty,
+  /// "Exported by NMX TCurveFit component: " and the file name), the counts, the flags "FALSE TRUE
+  /// FALSE", the column names x and y, then one line "x<TAB>y" per point with Precision
+  /// decimals (strff). Returns "" on success and "Cannot create file \"<FileName>\"" when the file
+  /// cannot be created (nothing written); a failed write raises EInOutError.
+  std::string ExportAsASC(const std::string& FileName, const std::string& Comment,
+                          int Precision) const;
+  /// Reads the points of an ASC data file of two columns, replacing those held. 0 on success;
+  /// the header reader's codes (-1 .. -5); -7 for a file of nominal variables; -5 when a row
+  /// attribute and -6 when a value cannot be read. Raises ENMXMath2Error "TCurveFit.ImportASC:
+  /// number of columns must be 2 (is actually <n>)." for another column count, before any
+  /// change. After the header has been accepted the component holds the rows read completely
+  /// (all of them on success, those before the failing one otherwise), with their sums and
+  /// extremes from a fresh start; the stored model and the caches are cleared. Memory grows
+  /// with the rows actually read, not with the count the header claims.
+  int ImportASC(const std::string& FileName);
 
   /// The stored model.
   TRegModel RegModel() const noexcept { return FRegMod; }
@@ -187,6 +274,47 @@ class NMX_API TCurveFit : public NMX_platform::TComponent {
   double Residual(int ix) const noexcept;
   /// The sample standard deviation of the residuals; 0 for fewer than two.
   double StdDevResid() const;
+
+  // --- splines ----------------------------------------------------------------------------
+  // Both splines are built from the points whose x and y are finite (others are skipped),
+  // sorted by x, with the points of equal x merged into one at the mean of their y. They are
+  // built on the first call and kept until the points (EnterStatValue, RemoveStatValue, Init,
+  // ImportASC, FlipXY) or the spline's own settings change.
+
+  /// The ends of the interpolating spline: natural (second derivative 0) when true, the
+  /// default; otherwise clamped to the first derivative SplineDerivY1 (SplineDerivYN). The
+  /// setters invalidate the interpolating spline.
+  bool SplineNatural1() const noexcept { return FNatural1; }
+  bool SplineNaturalN() const noexcept { return FNaturalN; }
+  void SetSplineNatural1(bool Value) noexcept;
+  void SetSplineNaturalN(bool Value) noexcept;
+  /// The first derivatives at the lowest (highest) x that a clamped end takes; 0 by default.
+  double SplineDerivY1() const noexcept { return FY1Dash; }
+  double SplineDerivYN() const noexcept { return FYNDash; }
+  void SetSplineDerivY1(double Value) noexcept;
+  void SetSplineDerivYN(double Value) noexcept;
+  /// The smoothing factor p of SmoothedSpline, in [0, 1]; 0.5 by default. The setter clamps
+  /// a value outside [0, 1] to the nearer end, ignores NaN and invalidates the penalised spline.
+  double SplineSmoothingFactor() const noexcept { return FPSplineSmooth; }
+  void SetSplineSmoothingFactor(double Value) noexcept;
+
+  /// The interpolating cubic spline through the points at x: twice continuously
+  /// differentiable, a cubic between neighbouring abscissae, with the ends SplineNatural1 and
+  /// SplineNaturalN. Beyond the data the end cubic goes on (x below the lowest abscissa takes
+  /// the first piece, above the highest the last). NaN for a NaN x and when no point has
+  /// finite coordinates; the (mean) y when all points share one x.
+  double CubicSpline(double x);
+  /// The penalised cubic spline of the points at x: PenalizedCubicSpline with σ = 1 for every
+  /// point (a merged point of k equal x weighs k, σ = 1/√k) and
+  /// Lambda = h³·(1 - p)/(6p), where p = SplineSmoothingFactor and h = (x_max - x_min)/(m - 1)
+  /// is the mean spacing of the m distinct abscissae. Scaled so, p does not depend on the
+  /// units of x or the number of points: p = 1 interpolates (the natural spline), p = 0 gives
+  /// the least-squares straight line, and p = 0.5 smooths over about one spacing. Beyond the
+  /// data the spline goes on as the straight line it ends with (the minimiser is linear
+  /// there). FitQual := 1 - SSE/SST over the points used, SSE = Σ(y - s(x))², SST = Σ(y - ȳ)²
+  /// (1 when all y are equal); it lies in [0, 1]. valid := false, and 0 is returned (FitQual
+  /// 0), with fewer than two distinct finite abscissae; a NaN x gives NaN.
+  double SmoothedSpline(double x, double& FitQual, bool& valid);
 
  private:
   // The running sums. Moment sums are about (FShiftX, FShiftY); the Diff sums about
@@ -206,6 +334,10 @@ class NMX_API TCurveFit : public NMX_platform::TComponent {
   void ClearModelParams();
   double EvaluateIntern(TRegModel Model, double x) const;
   void StoreModel(TRegModel Model, std::initializer_list<double> Coeffs, double R2);
+  bool PolyFit(bool Centred, int nOrder, NMX_nmxbase::TDoubleArray& kArray,
+               NMX_nmxbase::TDoubleArray& Alpha, double& XShift, double& FitQual,
+               bool& NearSingular);
+  void LinearisedFit(TRegModel Model, double& k0, double& k1, double& k2, double& FitQual);
   void BasicRankCounts();
   double CalcMeanDegrees(int Col) const;
   double StdDevOf(long double Sum, long double SumSq) const;
@@ -232,6 +364,14 @@ class NMX_API TCurveFit : public NMX_platform::TComponent {
   double FPSplineSmooth = 0.5;
   double FPSplineFQ = 0.0;
   bool FPenSplineValid = false;
+  // The spline work data, made on demand: the merged points sorted by x (SplNum of them) and
+  // the second derivatives of the interpolating spline at them; the penalised spline's knots
+  // and its coefficients, s = A + B·t + C·t² + D·t³ with t = x - FPSplX[i].
+  std::unique_ptr<NMX_vector::TVector> Spl2Deriv, SplSortedX, SplSortedY;
+  int FSplNum = 0;
+  NMX_nmxbase::TDoubleArray FPSplX, FPSplA, FPSplB, FPSplC, FPSplD;
+  void BuildCubicSpline();
+  void BuildPenalizedSpline();
 
   // Rank counts, in 64 bits: a sample of more than 65536 points has more pairs than 32 bits
   // count.
