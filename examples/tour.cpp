@@ -457,6 +457,55 @@ void IrisTable() {
   std::printf("Levene's test of equal spread: F %.3f, p-value %.3g\n", FLevene, PLevene);
 }
 
+void CurveFit() {
+  Heading("Stopping distances: a straight line and a parabola");
+  using namespace NMX_math2;
+  TCurveFit Fit;
+  const int Status = Fit.ImportASC(NMX_EXAMPLES_DATA_DIR "/cars.asc");
+  if (Status != 0) {
+    std::printf("cannot read cars.asc (status %d)\n", Status);
+    return;
+  }
+  std::printf("%d cars: speed %.1f +- %.2f mph, distance %.1f +- %.2f ft, r = %.4f\n",
+              Fit.NumData(), Fit.MeanX(), Fit.StdDevX(), Fit.MeanY(), Fit.StdDevY(),
+              Fit.CorrCoeff());
+
+  // The line through the points with the standard errors of its coefficients: the design
+  // [speed, 1] for the least-squares solver, and t for 48 degrees of freedom.
+  const int n = Fit.NumData();
+  NMX_matrix::TMatrix X;
+  NMX_vector::TVector y, b, se;
+  X.Resize(2, n);
+  y.Resize(n);
+  for (int i = 1; i <= n; ++i) {
+    X.SetVal(1, i, Fit.DataX(i));
+    X.SetVal(2, i, 1.0);
+    y.SetVal(i, Fit.DataY(i));
+  }
+  bool NearSingular = false;
+  if (MultiLinReg(X, y, b, &se, NearSingular)) {
+    const double t = NMX_statis::tDistriQuantile(0.975, n - 2);
+    std::printf("distance = %.4f (95%% CI %.4f .. %.4f) + %.4f (%.4f .. %.4f) * speed\n",
+                b.GetVal(2), b.GetVal(2) - t * se.GetVal(2), b.GetVal(2) + t * se.GetVal(2),
+                b.GetVal(1), b.GetVal(1) - t * se.GetVal(1), b.GetVal(1) + t * se.GetVal(1));
+  }
+  double k = 0, d = 0, R2 = 0;
+  Fit.CalcLinFit(k, d, R2);
+  double Pred = 0, PredIv = 0, ConfIv = 0;
+  if (Fit.Predict(rmLinear, 21, 0.95, 0, Pred, PredIv, ConfIv) == 0) {
+    std::printf("R^2 %.4f; at 21 mph: %.2f ft, 95%% prediction interval %.2f .. %.2f\n", R2, Pred,
+                Pred - PredIv, Pred + PredIv);
+  }
+  NMX_nmxbase::TDoubleArray c, Alpha;
+  double q = 0;
+  if (Fit.CalcPolyFit(2, c, Alpha, q, NearSingular)) {
+    std::printf(
+        "parabola: %.4f + %.4f * speed + %.5f * speed^2, R^2 %.4f, p of the square term "
+        "%.3f\n",
+        c[0], c[1], c[2], q, Alpha[2]);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -472,5 +521,6 @@ int main() {
   MatrixStatistics();
   DataTable();
   IrisTable();
+  CurveFit();
   return 0;
 }
