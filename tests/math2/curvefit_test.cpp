@@ -610,6 +610,9 @@ TEST(CurveFitRegModel, ReuseAndCodes) {
   EXPECT_EQ(F.ModelPar(1, 1), Slope);
   EXPECT_EQ(F.Residual(3), 5 - F.Evaluate(3));
   EXPECT_EQ(F.Residual(4), 0.0);
+  // The sample standard deviation of the three residuals.
+  const std::vector<double> E = {F.Residual(1), F.Residual(2), F.Residual(3)};
+  EXPECT_PRED_FORMAT3(nmx_test::WithinRel, F.StdDevResid(), SampleSd(E), 1e-15);
   TCurveFit G;
   G.EnterStatValue(1, 1);
   EXPECT_EQ(G.CalcRegModel(rmLinear, 0), -1);
