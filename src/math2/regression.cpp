@@ -3,14 +3,18 @@
 #include "nmx/math2/regression.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "math2/svd.h"
+#include "matrix/svd.h"
 #include "nmx/math1/moments.h"
 
 namespace NMX_math2 {
@@ -34,8 +38,13 @@ Size Ix(int i) {
   return static_cast<Size>(i);
 }
 
+// A value is finite when its exponent bits are not all ones; the test on the bits, or-ed over
+// all values, runs without branches.
 bool AllFinite(std::span<const double> X) {
-  return std::all_of(X.begin(), X.end(), [](double v) { return std::isfinite(v); });
+  constexpr std::uint64_t kExpBits = 0x7ff0000000000000ULL;
+  bool AnyBad = false;
+  for (const double v : X) AnyBad |= (std::bit_cast<std::uint64_t>(v) & kExpBits) == kExpBits;
+  return !AnyBad;
 }
 
 // X minus its mean, in Dev; returns the mean. The mean of the plain sum is refined by the
@@ -60,6 +69,18 @@ int ScaleExponent(std::span<const double> X) {
   return e;
 }
 
+// X[i] := X[i]·2^e, rounded as ldexp rounds it: a product with the power of two when that is a
+// normal number (one rounding of the same exact value), ldexp itself otherwise.
+void ScaleByPowerOfTwo(std::span<double> X, int e) {
+  if (e >= std::numeric_limits<double>::min_exponent - 1 &&
+      e < std::numeric_limits<double>::max_exponent) {
+    const double f = std::ldexp(1.0, e);
+    for (double& v : X) v *= f;
+  } else {
+    for (double& v : X) v = std::ldexp(v, e);
+  }
+}
+
 // Copies columns into A for the decomposition.
 void ToMatrix(const TDouble2DArray& Cols, int Rows, TMatrix& A) {
   A.Resize(static_cast<int>(Cols.size()), Rows);
@@ -81,6 +102,40 @@ bool Decompose(TMatrix& A, TMatrix& V, TVector& W, TDoubleArray& w, bool& NearSi
     }
   }
   detail::StoreVector(W, w);
+  return true;
+}
+
+// Designs with at least this many times as many rows as columns are reduced by a Householder
+// QR before the decomposition: the singular values and V of A = Q·R are those of R, and
+// U = Q·U_R turns Uᵀy into U_Rᵀ·(Qᵀy)[1..q]. The QR replaces the bidiagonalisation and the
+// accumulation of U on the tall matrix, leaving a q × q problem.
+constexpr int kQrRowRatio = 2;
+
+// Decomposes the n × q matrix of the columns Cols as Decompose does and fills Rhs with the
+// vector that SVBackSubst pairs with U: y itself, or (Qᵀy)[1..q] when U is that of R. False
+// when the decomposition failed.
+bool DecomposeColumns(const TDouble2DArray& Cols, int n, std::span<const double> y, TMatrix& U,
+                      TMatrix& V, TVector& W, TDoubleArray& w, bool& NearSingular, TVector& Rhs) {
+  const int q = static_cast<int>(Cols.size());
+  TDoubleArray Qty(y.begin(), y.end());
+  if (n >= kQrRowRatio * q) {
+    std::vector<double> A, R;
+    A.reserve(Ix(n) * Ix(q));
+    for (const TDoubleArray& Col : Cols) A.insert(A.end(), Col.begin(), Col.end());
+    double* const B[] = {Qty.data()};
+    NMX_matrix::detail::HouseholderQR(n, q, A, R, B, 1);
+    TDouble2DArray RCols(Ix(q));
+    for (int j = 0; j < q; ++j) {
+      const auto First = R.begin() + static_cast<std::ptrdiff_t>(Ix(j) * Ix(q));
+      RCols[Ix(j)].assign(First, First + q);
+    }
+    ToMatrix(RCols, q, U);
+    Qty.resize(Ix(q));
+  } else {
+    ToMatrix(Cols, n, U);
+  }
+  if (!Decompose(U, V, W, w, NearSingular)) return false;
+  detail::StoreVector(Rhs, Qty);
   return true;
 }
 
@@ -161,7 +216,7 @@ bool FitLeastSquares(const TColumnViews& Cols, std::span<const double> y, TLsqFi
       Col.assign(Cols[Ix(j)].begin(), Cols[Ix(j)].end());
     }
     Exp[Ix(j)] = ScaleExponent(Col);
-    for (double& v : Col) v = std::ldexp(v, -Exp[Ix(j)]);
+    ScaleByPowerOfTwo(Col, -Exp[Ix(j)]);
     ZCols.push_back(std::move(Col));
     Map.push_back(j);
   }
@@ -176,33 +231,43 @@ bool FitLeastSquares(const TColumnViews& Cols, std::span<const double> y, TLsqFi
     ys.assign(y.begin(), y.end());
   }
   Fit.YExp = ScaleExponent(ys);
-  for (double& v : ys) v = std::ldexp(v, -Fit.YExp);
+  ScaleByPowerOfTwo(ys, -Fit.YExp);
   YMean = std::ldexp(YMean, -Fit.YExp);
 
   TDoubleArray Gamma(Ix(q), 0.0), w(Ix(q), 0.0);
   TMatrix V;
   Fit.NearSingular = false;
   if (q > 0) {
-    TMatrix A;
-    ToMatrix(ZCols, n, A);
+    TMatrix U;
     TVector W, G, B;
-    if (!Decompose(A, V, W, w, Fit.NearSingular)) return false;
-    detail::StoreVector(B, ys);
-    detail::SVBackSubst(A, V, W, nullptr, G, B);
+    if (!DecomposeColumns(ZCols, n, ys, U, V, W, w, Fit.NearSingular, B)) return false;
+    detail::SVBackSubst(U, V, W, nullptr, G, B);
     Gamma.assign(G.Data().begin(), G.Data().end());
   }
   const auto v = [&V](int j, int k) { return V.GetVal(k + 1, j + 1); };  // 0-based Vjk
 
   // Fitted values about ȳ (or 0) from the prepared columns, the residuals and the sums.
   Fit.SSE = Fit.SSRMean = Fit.SSRZero = 0.0;
-  for (int i = 0; i < n; ++i) {
-    double f = 0.0;
-    for (int j = 0; j < q; ++j) f += ZCols[Ix(j)][Ix(i)] * Gamma[Ix(j)];
-    const double r = ys[Ix(i)] - f;
-    const double Yhat = HasConst ? YMean + f : f;
-    Fit.SSE += r * r;
-    Fit.SSRMean += f * f;
-    Fit.SSRZero += Yhat * Yhat;
+  // Rows in blocks: the fitted values of a block are summed column by column (each in
+  // ascending j), then the sums continue in ascending i.
+  constexpr int kBlock = 256;
+  std::array<double, kBlock> F{};
+  for (int Lo = 0; Lo < n; Lo += kBlock) {
+    const int Len = std::min(kBlock, n - Lo);
+    std::fill_n(F.begin(), Len, 0.0);
+    for (int j = 0; j < q; ++j) {
+      const double* z = ZCols[Ix(j)].data() + Lo;
+      const double g = Gamma[Ix(j)];
+      for (int i = 0; i < Len; ++i) F[Ix(i)] += z[i] * g;
+    }
+    for (int i = 0; i < Len; ++i) {
+      const double f = F[Ix(i)];
+      const double r = ys[Ix(Lo + i)] - f;
+      const double Yhat = HasConst ? YMean + f : f;
+      Fit.SSE += r * r;
+      Fit.SSRMean += f * f;
+      Fit.SSRZero += Yhat * Yhat;
+    }
   }
 
   // The coefficients of X, and the linear maps behind them: the covariance of b for unit error
@@ -272,7 +337,7 @@ double ResidualSE(const TLsqFit& Fit, int n) {
   return std::ldexp(std::sqrt(Fit.SSE / df), Fit.YExp);
 }
 
-// Ridge regression of y on the columns of A (copied): fills b, the standard errors of b for
+// Ridge regression of y on the columns Cols: fills b, the standard errors of b for
 // unit error variance in SigmaUnit, the effective degrees of freedom, the residual sum of
 // squares, V and the factors fk = wk/(wk² + Lambda). False when the decomposition failed.
 struct TRidgeFit {
@@ -286,12 +351,11 @@ bool FitRidge(const TDouble2DArray& Cols, std::span<const double> y, double Lamb
               TRidgeFit& Fit) {
   const int n = static_cast<int>(y.size());
   const int p = static_cast<int>(Cols.size());
-  TMatrix A;
-  ToMatrix(Cols, n, A);
-  TVector W;
+  TMatrix U;
+  TVector W, B;
   TDoubleArray w;
   Fit.NearSingular = false;
-  if (!Decompose(A, Fit.V, W, w, Fit.NearSingular)) return false;
+  if (!DecomposeColumns(Cols, n, y, U, Fit.V, W, w, Fit.NearSingular, B)) return false;
   // SVBackSubst divides by its singular values: handing it wk + Lambda/wk = 1/fk gives
   // b = V·diag(f)·Uᵀy and the roots of Σk Vjk²·fk². That form stays in range for any wk.
   Fit.f.assign(Ix(p), 0.0);
@@ -304,10 +368,9 @@ bool FitRidge(const TDouble2DArray& Cols, std::span<const double> y, double Lamb
     Fit.f[Ix(k)] = 1.0 / Divisor[Ix(k)];
     Fit.df += wk * Fit.f[Ix(k)];
   }
-  TVector D, B, X, Sigma;
+  TVector D, X, Sigma;
   detail::StoreVector(D, Divisor);
-  detail::StoreVector(B, TDoubleArray(y.begin(), y.end()));
-  detail::SVBackSubst(A, Fit.V, D, &Sigma, X, B);
+  detail::SVBackSubst(U, Fit.V, D, &Sigma, X, B);
   Fit.b.assign(X.Data().begin(), X.Data().end());
   Fit.SigmaUnit.assign(Sigma.Data().begin(), Sigma.Data().end());
   Fit.RSS = 0.0;

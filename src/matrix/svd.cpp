@@ -492,6 +492,122 @@ bool SingularValueDecomposition(int M, int N, std::vector<double>& A, std::vecto
   return Outcome == TOutcome::Converged;
 }
 
+void HouseholderQR(int M, int N, std::vector<double>& A, std::vector<double>& R, double* const* B,
+                   int NB) {
+  R.assign(static_cast<Size>(N) * static_cast<Size>(N), 0.0);
+  // As for the decomposition: a matrix far from 1 is scaled by a power of two first, which
+  // leaves the reflections as they are (the products of the updates stay in range) and
+  // scales R back exactly.
+  const Size Cells = static_cast<Size>(M) * static_cast<Size>(N);
+  double Largest = 0.0;
+  for (Size c = 0; c < Cells; ++c) Largest = std::max(Largest, std::fabs(A[c]));
+  int Exponent = 0;
+  if (Largest > 0.0 && std::isfinite(Largest)) {
+    std::frexp(Largest, &Exponent);
+    if (Exponent > kSafeExponent || Exponent < -kSafeExponent) {
+      for (Size c = 0; c < Cells; ++c) A[c] = std::ldexp(A[c], -Exponent);
+    } else {
+      Exponent = 0;
+    }
+  }
+  // The columns the reflection of step k acts on: those of A after k, then those of B; their
+  // factors, and the sums gathered for the next step while this one updates the columns.
+  std::vector<double*> Targets(static_cast<Size>(N + NB), nullptr);
+  std::vector<double> S(static_cast<Size>(N + NB), 0.0), Next(static_cast<Size>(N + NB), 0.0);
+  const auto ColA = [&A, M](int j) {
+    return A.data() + static_cast<Size>(j) * static_cast<Size>(M);
+  };
+  // For column k, when HaveNext: NextBig = max |x[i]| and NextSum = Σ x[i]² over i >= k, and
+  // Next[q] = Σ x[i]·t[i] for the targets t of step k.
+  bool HaveNext = false;
+  double NextBig = 0.0, NextSum = 0.0;
+  for (int k = 0; k < N; ++k) {
+    double* x = ColA(k);
+    // ||x[k..M-1]||: the plain sum of squares when the largest magnitude lies well inside the
+    // range of doubles, else the sum on the column scaled by a power of two (both round alike
+    // where the plain one neither overflows nor underflows).
+    double Big = NextBig;
+    if (!HaveNext) {
+      Big = 0.0;
+      for (int i = k; i < M; ++i) Big = std::max(Big, std::fabs(x[i]));
+    }
+    double Alpha = 0.0;
+    if (Big > 0.0) {
+      int e = 0;
+      std::frexp(Big, &e);
+      double Norm = 0.0;
+      if (HaveNext && e > -400 && e < 400) {
+        Norm = std::sqrt(NextSum);
+      } else {
+        double Sum = 0.0;
+        if (e > -1000) {
+          const double Inv = std::ldexp(1.0, -e);  // a normal number
+          for (int i = k; i < M; ++i) Sum += (x[i] * Inv) * (x[i] * Inv);
+        } else {
+          for (int i = k; i < M; ++i) Sum += std::ldexp(x[i], -e) * std::ldexp(x[i], -e);
+        }
+        Norm = std::ldexp(std::sqrt(Sum), e);
+      }
+      Alpha = -Sign(Norm, x[k]);
+    }
+    // The reflection H = I - v·vᵀ/h with v = x - Alpha·e_k, h = -Alpha·v_k, maps x onto
+    // Alpha·e_k; the rows above k keep R's entries of column k.
+    const Size RCol = static_cast<Size>(k) * static_cast<Size>(N);
+    for (int i = 0; i < k; ++i) R[RCol + static_cast<Size>(i)] = x[i];
+    R[RCol + static_cast<Size>(k)] = Alpha == 0.0 ? x[k] : Alpha;
+    if (Alpha == 0.0) {
+      for (int i = k; i < M; ++i) x[i] = 0.0;
+      HaveNext = false;
+      continue;
+    }
+    int NT = 0;
+    for (int j = k + 1; j < N; ++j) Targets[static_cast<Size>(NT++)] = ColA(j);
+    for (int q = 0; q < NB; ++q) Targets[static_cast<Size>(NT++)] = B[q];
+    // vᵀt = xᵀt - Alpha·t[k], from the sums of the previous pass, or in a pass of its own.
+    if (HaveNext) {
+      for (int q = 0; q < NT; ++q) {
+        S[static_cast<Size>(q)] =
+            Next[static_cast<Size>(q)] - Alpha * Targets[static_cast<Size>(q)][k];
+      }
+    }
+    x[k] -= Alpha;
+    const double h = -Alpha * x[k];
+    if (!HaveNext) {
+      std::fill_n(S.begin(), NT, 0.0);
+      for (int Lo = k; Lo < M; Lo += kRowBlock) {
+        const int Hi = std::min(M, Lo + kRowBlock);
+        Dots(x, Targets.data(), NT, Lo, Hi, S.data());
+      }
+    }
+    for (int q = 0; q < NT; ++q) S[static_cast<Size>(q)] = -S[static_cast<Size>(q)] / h;
+    // The updates block by block; the updated rows of column k + 1 then feed the sums of the
+    // next step, each continued in ascending rows.
+    HaveNext = k + 1 < N;
+    NextBig = NextSum = 0.0;
+    if (HaveNext) std::fill_n(Next.begin(), NT - 1, 0.0);
+    for (int Lo = k; Lo < M; Lo += kRowBlock) {
+      const int Hi = std::min(M, Lo + kRowBlock);
+      for (int q = 0; q < NT; ++q) {
+        double* y = Targets[static_cast<Size>(q)];
+        const double f = S[static_cast<Size>(q)];
+        for (int i = Lo; i < Hi; ++i) y[i] += f * x[i];
+      }
+      if (HaveNext) {
+        const double* x1 = Targets[0];
+        const int Lo1 = std::max(Lo, k + 1);
+        for (int i = Lo1; i < Hi; ++i) {
+          NextBig = std::max(NextBig, std::fabs(x1[i]));
+          NextSum += x1[i] * x1[i];
+        }
+        Dots(x1, Targets.data() + 1, NT - 1, Lo1, Hi, Next.data());
+      }
+    }
+  }
+  if (Exponent != 0) {
+    for (double& X : R) X = std::ldexp(X, Exponent);
+  }
+}
+
 void AscendingDots(const double* X, const double* const* Y, int NY, int Lo, int Hi, double* S) {
   Dots(X, Y, NY, Lo, Hi, S);
 }

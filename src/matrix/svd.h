@@ -30,6 +30,18 @@ NMX_API bool SingularValueDecomposition(int M, int N, std::vector<double>& A,
                                         std::vector<double>& V, std::vector<double>& W,
                                         bool* Aborted = nullptr);
 
+/// Householder QR of the finite M × N matrix held column-major in A (M >= N): A = Q·R with Q
+/// the product of N reflections. A is overwritten by the reflection vectors (column j holds the
+/// vector of reflection j, up to a power-of-two factor, in rows j..M; a zero vector stands for
+/// no reflection), R receives the upper-triangular N × N factor column-major (zeros below the
+/// diagonal), and each of the NB columns B[q] (M values each) is replaced by Qᵀ·B[q]. Every
+/// dot product runs in ascending row order, so the results do not depend on the instruction
+/// set. As for the decomposition, a matrix whose largest magnitude lies beyond 2^±300 is
+/// scaled by a power of two first: R scales back exactly and Qᵀ·B keeps its bits, so the sums
+/// neither overflow nor underflow while the columns of B stay within 2^±600.
+NMX_API void HouseholderQR(int M, int N, std::vector<double>& A, std::vector<double>& R,
+                           double* const* B, int NB);
+
 /// S[q] += Σ X[k]·Y[q][k] over k = Lo .. Hi - 1, for q = 0 .. NY - 1: each sum continues in
 /// ascending k on its own (the sums are interleaved for speed), so the bits are those of the
 /// plain loops.

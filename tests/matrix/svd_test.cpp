@@ -1,6 +1,7 @@
 // The singular value decomposition kernel on column-major buffers: the bits of the textbook's
 // row-wise loops at every instruction-set level, the exact power-of-two prescaling, and how
-// an abort and a failed convergence are told apart.
+// an abort and a failed convergence are told apart. The Householder QR beside it: Qᵀ·A = R
+// with R triangular, RᵀR = AᵀA, and the same power-of-two prescaling.
 #include "matrix/svd.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 namespace {
 
+using NMX_matrix::detail::HouseholderQR;
 using NMX_matrix::detail::SingularValueDecomposition;
 using nmx_test::kA43;
 using nmx_test::kR54;
@@ -325,6 +327,71 @@ TEST(SingularValueDecomposition, TellsAnAbortFromAFailedConvergence) {
     EXPECT_EQ(W.size(), 5u);
     NMX_nmxbase::AbortMathProc = false;
     NMX_nmxbase::MathFeedBackProc = nullptr;
+  }
+}
+
+TEST(HouseholderQR, QTransposeTakesAOntoRAndPreservesTheGramMatrix) {
+  // Passing A's own columns as B must give [R; 0]; RᵀR = AᵀA checks that Q is orthogonal.
+  // 600 rows span several row blocks and 12 columns more than one group of sums; the rank-2
+  // matrix leaves columns that vanish after two steps, and a zero column takes no reflection.
+  TDense Zero = RandomDense(7, 3, 5);
+  for (int r = 0; r < 7; ++r) Zero.Cells[static_cast<std::size_t>(r * 3 + 1)] = 0.0;
+  const struct {
+    const char* Name;
+    TDense D;
+  } Cases[] = {{"600 x 12", RandomDense(600, 12, 77)},
+               {"rank 2, 5 x 4", kR54},
+               {"A43", kA43},
+               {"zero column", Zero},
+               {"square 6 x 6", RandomDense(6, 6, 9)}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int M = C.D.Rows, N = C.D.Cols;
+    const auto Ix = [](int i) { return static_cast<std::size_t>(i); };
+    const std::vector<double> A0 = ColumnMajor(C.D);
+    std::vector<double> A = A0, R, B = A0;
+    std::vector<double*> BCols;
+    for (int j = 0; j < N; ++j) BCols.push_back(B.data() + Ix(j * M));
+    HouseholderQR(M, N, A, R, BCols.data(), N);
+    ASSERT_EQ(R.size(), Ix(N * N));
+    double Frob = 0.0;
+    for (const double x : A0) Frob = std::hypot(Frob, x);
+    const double Tol = 8.0 * M * std::numeric_limits<double>::epsilon() * Frob;
+    for (int j = 0; j < N; ++j) {
+      for (int i = 0; i < M; ++i) {
+        const double Rij = i < N ? R[Ix(j * N + i)] : 0.0;
+        if (i > j && i < N) {
+          EXPECT_EQ(Rij, 0.0) << "r" << i << j;
+        }
+        EXPECT_NEAR(B[Ix(j * M + i)], Rij, Tol) << "qta" << i << j;
+      }
+      for (int k = 0; k <= j; ++k) {
+        double Ata = 0.0, Rtr = 0.0;
+        for (int i = 0; i < M; ++i) Ata += A0[Ix(k * M + i)] * A0[Ix(j * M + i)];
+        for (int i = 0; i < N; ++i) Rtr += R[Ix(k * N + i)] * R[Ix(j * N + i)];
+        EXPECT_NEAR(Rtr, Ata, Tol * Frob) << "gram" << k << j;
+      }
+    }
+  }
+}
+
+TEST(HouseholderQR, PowerOfTwoScalesChangeOnlyTheExponentOfR) {
+  // Beyond 2^±300 the kernel scales back to 1 first: R scales exactly and Qᵀb keeps its bits;
+  // unscaled, the products of the updates would overflow (underflow).
+  const TDense D = RandomDense(40, 5, 3);
+  const TDense Y = RandomDense(40, 1, 4);
+  const int M = D.Rows, N = D.Cols;
+  std::vector<double> A0 = ColumnMajor(D), R0, B0 = Y.Cells;
+  double* const B0Col[] = {B0.data()};
+  HouseholderQR(M, N, A0, R0, B0Col, 1);
+  for (const int K : {700, 320, -320, -1000}) {
+    SCOPED_TRACE(K);
+    std::vector<double> A = ColumnMajor(D, std::ldexp(1.0, K)), R, B = Y.Cells;
+    double* const BCol[] = {B.data()};
+    HouseholderQR(M, N, A, R, BCol, 1);
+    EXPECT_EQ(B, B0);
+    ASSERT_EQ(R.size(), R0.size());
+    for (std::size_t c = 0; c < R.size(); ++c) EXPECT_EQ(R[c], std::ldexp(R0[c], K)) << c;
   }
 }
 
