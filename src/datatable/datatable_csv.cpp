@@ -362,7 +362,7 @@ bool ParseDecimalComma(std::string_view S, double& X) {
 // Decides a column's type and gives its cells their final values and states: a column of
 // words (and empty or NAN cells) becomes nominal, else the words are not-a-number cells.
 // False when a column of words had more identifiers than a column holds.
-bool SettleColumn(TCsvColumn& C, TVTypeSpec& Spec) {
+bool SettleColumn(TCsvColumn& C, TVTypeSpec& VarType) {
   const bool Nominal = C.Words > 0 && C.Numbers == 0 && !C.Overflow;
   for (std::size_t r = 0; r < C.States.size(); ++r) {
     if (C.States[r] != kWordCell) continue;
@@ -370,8 +370,8 @@ bool SettleColumn(TCsvColumn& C, TVTypeSpec& Spec) {
     if (!Nominal) C.Values[r] = kNaN;
   }
   if (Nominal) {
-    Spec.MScaleType = stNominal;
-    std::copy(C.Levels.begin(), C.Levels.end(), Spec.IDs.begin() + 1);
+    VarType.MScaleType = stNominal;
+    std::copy(C.Levels.begin(), C.Levels.end(), VarType.IDs.begin() + 1);
   }
   return !(C.Words > 0 && C.Numbers == 0 && C.Overflow);
 }

@@ -200,9 +200,9 @@ TNominalIDStr TTableFiles::RawID(const TDataTable& T, int Col, int Slot) noexcep
 
 bool TTableFiles::HasScaleInfo(const TDataTable& T, int Col) noexcept {
   if (!T.ColInside(Col)) return false;
-  const TVTypeSpec& Spec = T.FVType[U(Col - 1)];
-  return Spec.MScaleType != stInterval ||
-         std::any_of(Spec.IDs.begin(), Spec.IDs.end(),
+  const TVTypeSpec& VarType = T.FVType[U(Col - 1)];
+  return VarType.MScaleType != stInterval ||
+         std::any_of(VarType.IDs.begin(), VarType.IDs.end(),
                      [](const TNominalIDStr& S) { return !S.Empty(); });
 }
 
@@ -369,9 +369,9 @@ bool ScaleFromWord(std::string_view Word, TMScaleType& Scale) noexcept {
 
 // One line of the variable section: the scale's name, the column attribute, the number n
 // of identifiers, then n pairs of a slot and its identifier.
-bool ReadVariable(TAscLexer& L, TVTypeSpec& Spec, std::int32_t& Attribute) {
+bool ReadVariable(TAscLexer& L, TVTypeSpec& VarType, std::int32_t& Attribute) {
   TAscLexer::TItem It = L.Next();
-  if (It.Kind != TAscLexer::kWord || !ScaleFromWord(It.Text, Spec.MScaleType)) return false;
+  if (It.Kind != TAscLexer::kWord || !ScaleFromWord(It.Text, VarType.MScaleType)) return false;
   It = L.Next();
   if (It.Kind != TAscLexer::kWord || !ParseInt32(It.Text, Attribute)) return false;
   int Count = 0;
@@ -385,7 +385,7 @@ bool ReadVariable(TAscLexer& L, TVTypeSpec& Spec, std::int32_t& Attribute) {
     if (Slot < 0 || Slot > MaxNominalID) return false;
     It = L.Next();
     if (!IsText(It)) return false;
-    Spec.IDs[U(Slot)] = TNominalIDStr(Unescaped(It.Text));
+    VarType.IDs[U(Slot)] = TNominalIDStr(Unescaped(It.Text));
   }
   return true;
 }
@@ -546,10 +546,10 @@ int TTableFiles::ReadAscBody(TDataTable& T, std::istream& In, const TAscHeader& 
       Img.ColName.emplace_back(Unescaped(It.Text));
     }
     for (int c = 0; c < Nc && H.NomVars; ++c) {
-      TVTypeSpec Spec;
+      TVTypeSpec VarType;
       std::int32_t Attribute = 0;
-      if (!ReadVariable(L, Spec, Attribute)) return kAscBadScales;
-      Img.VType.push_back(Spec);
+      if (!ReadVariable(L, VarType, Attribute)) return kAscBadScales;
+      Img.VType.push_back(VarType);
       Img.ColAtt.push_back(Attribute);
     }
     for (int r = 0; r < Nr; ++r) {
@@ -628,14 +628,14 @@ int TTableFiles::Merge(TDataTable& T, TTableImage& Img, const TAscTarget& To, co
       const TVTypeSpec& Src = Img.VType[U(c - 1)];
       // A column the table grows by has no identifiers of its own to keep.
       const bool Keep = !To.ReplaceIDs && T.ColInside(Target);
-      TVTypeSpec Spec = Keep ? T.FVType[U(Target - 1)] : Src;
+      TVTypeSpec VarType = Keep ? T.FVType[U(Target - 1)] : Src;
       if (Keep) {
-        Spec.MScaleType = Src.MScaleType;
-        if (IsCategorical(Src.MScaleType) && !MapSlots(Src, Spec, Img.Values[U(c - 1)])) {
+        VarType.MScaleType = Src.MScaleType;
+        if (IsCategorical(Src.MScaleType) && !MapSlots(Src, VarType, Img.Values[U(c - 1)])) {
           return kAscNoFreeSlot;
         }
       }
-      Types.push_back(Spec);
+      Types.push_back(VarType);
     }
   } catch (const std::bad_alloc&) {
     return kAscTooLarge;

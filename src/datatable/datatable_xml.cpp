@@ -455,9 +455,9 @@ bool TTableFiles::ProcessTag(TDataTable& T, TDTxmlTags Tag, const std::string& A
         return false;
       }
       // The element describes the column whole: identifiers it does not list are free.
-      TVTypeSpec& Spec = T.FVType[U(Col - 1)];
-      Spec.MScaleType = Scale;
-      Spec.IDs.fill(TNominalIDStr{});
+      TVTypeSpec& VarType = T.FVType[U(Col - 1)];
+      VarType.MScaleType = Scale;
+      VarType.IDs.fill(TNominalIDStr{});
       T.ChangedSetup();
       return ForEachElement(
           Content, [&](TDTxmlTags Sub, const std::string& A, const std::string& C) {
