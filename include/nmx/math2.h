@@ -1,7 +1,11 @@
-// NMX_math2: curve fitting, regression and splines.
+// NMX_math2: curve fitting, regression, splines, smoothing and digital filters.
 #pragma once
 
+#include "nmx/math2/convolution.h"
 #include "nmx/math2/curvefit.h"
 #include "nmx/math2/errors.h"
+#include "nmx/math2/filters.h"
+#include "nmx/math2/ranks.h"
 #include "nmx/math2/regression.h"
+#include "nmx/math2/smoothing.h"
 #include "nmx/math2/splines.h"

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "math2/store.h"
 #include "math2/svd.h"
 #include "matrix/svd.h"
 #include "nmx/math1/moments.h"

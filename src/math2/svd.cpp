@@ -9,39 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "math2/store.h"
 #include "matrix/svd.h"
 #include "nmx/base/types.h"
 
 namespace NMX_math2::detail {
-namespace {
-
 using NMX_matrix::TMatrix;
 using NMX_vector::TVector;
-
-// Writes Cells (Cols columns of Rows values, column-major) into M, resized to fit, without
-// per-cell notifications, and fires OnChange once.
-void StoreCells(TMatrix& M, const std::vector<double>& Cells, int Cols, int Rows) {
-  M.Resize(Cols, Rows);
-  NMX_nmxbase::TNotifyEvent Handler = std::move(M.OnChange);
-  M.OnChange = nullptr;
-  const double* X = Cells.data();
-  for (int c = 1; c <= Cols; ++c) {
-    for (int r = 1; r <= Rows; ++r) M.SetVal(c, r, *X++);
-  }
-  M.OnChange = std::move(Handler);
-  M.Changed();
-}
-
-}  // namespace
-
-void StoreVector(TVector& Vec, const std::vector<double>& Values) {
-  Vec.Resize(static_cast<int>(Values.size()));
-  NMX_nmxbase::TNotifyEvent Handler = std::move(Vec.OnChange);
-  Vec.OnChange = nullptr;
-  Vec.CopyFrom(Values, 0, 0, 1);
-  Vec.OnChange = std::move(Handler);
-  Vec.Changed();
-}
 
 bool SVDecomp(TMatrix& A, TMatrix& V, TVector& W) {
   // The kernel works on a copy, so that an abort leaves A as it was.

@@ -26,9 +26,6 @@ namespace NMX_math2::detail {
 /// Matrices whose largest entry lies beyond 2^±300 are scaled by a power of two first, so
 /// the shifts and norms neither overflow nor underflow; the scaling is exact, U and V are
 /// those of the unscaled algorithm and W is scaled back.
-/// Writes Values into Vec, resized to fit, and fires OnChange once (beside the resize).
-void StoreVector(NMX_vector::TVector& Vec, const std::vector<double>& Values);
-
 NMX_API bool SVDecomp(NMX_matrix::TMatrix& A, NMX_matrix::TMatrix& V, NMX_vector::TVector& W);
 
 /// Solves A·X ≈ B from the decomposition of A (U m × n, V n × n, W n elements as SVDecomp

@@ -1,0 +1,27 @@
+// Writing computed results into the module's vectors and matrices: values are computed in full
+// first (so a result that is also an operand is never read half-written), then stored without
+// per-element notifications, and OnChange fires once.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "nmx/matrix/matrix.h"
+#include "nmx/vector/vector.h"
+
+namespace NMX_math2::detail {
+
+/// Writes Values into Vec, resized to fit, and fires OnChange once (beside the resize).
+void StoreVector(NMX_vector::TVector& Vec, const std::vector<double>& Values);
+
+/// Writes Values into elements First, First + 1, ... of Vec without resizing it (values for
+/// elements outside the vector are dropped); fires OnChange once when Notify is set, never
+/// otherwise.
+void StoreRange(NMX_vector::TVector& Vec, std::span<const double> Values, long long First,
+                bool Notify);
+
+/// Writes Cells (Cols columns of Rows values, column-major) into M, resized to fit, and fires
+/// OnChange once (beside the resize).
+void StoreCells(NMX_matrix::TMatrix& M, const std::vector<double>& Cells, int Cols, int Rows);
+
+}  // namespace NMX_math2::detail
