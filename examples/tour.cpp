@@ -506,6 +506,58 @@ void CurveFit() {
   }
 }
 
+// A noisy signal: two sines (50 Hz and 120 Hz, sampled every millisecond) plus noise.
+// Savitzky-Golay smoothing and differentiation, then a zero-phase low-pass that keeps 50 Hz.
+void Signals() {
+  Heading("Signals: smoothing, derivative, low-pass");
+  using namespace NMX_math2;
+  NMX_vector::TVector x, y;
+  std::string Comment;
+  if (const int Status = x.ImportASC(NMX_EXAMPLES_DATA_DIR "/signal.asc", Comment); Status != 0) {
+    std::printf("cannot read signal.asc (status %d)\n", Status);
+    return;
+  }
+  const int n = x.NrOfElem();
+  const double dt = 0.001, Pi = 3.14159265358979323846;
+  const auto Clean = [&](int i) {
+    const double t = (i - 1) * dt;
+    return std::sin(2 * Pi * 50 * t) + 0.5 * std::sin(2 * Pi * 120 * t);
+  };
+  // Root mean square of f(i) over the samples away from the ends.
+  const auto Rms = [&](auto f) {
+    double S = 0;
+    for (int i = 51; i <= n - 50; ++i) S += f(i) * f(i);
+    return std::sqrt(S / (n - 100));
+  };
+  std::printf("%s\n%d samples\n", Comment.c_str(), n);
+  std::printf("noise left: raw %.3f", Rms([&](int i) { return x.Elem(i) - Clean(i); }));
+  y.Resize(n);
+  PolynomialSmooth(&x, 1, n, &y, 7);
+  std::printf(", Savitzky-Golay (7 points) %.3f", Rms([&](int i) { return y.Elem(i) - Clean(i); }));
+  NMX_matrix::TMatrix Coeffs;
+  double A0 = 0;
+  CalcChebFilterCoeffs(4, false, 0.16, 0.5, A0, &Coeffs);  // 160 Hz
+  ChebychevFilter(&x, 1, n, &y, A0, &Coeffs);
+  std::printf(", Chebyshev low-pass at 160 Hz %.3f\n",
+              Rms([&](int i) { return y.Elem(i) - Clean(i); }));
+
+  // A low-pass at 80 Hz keeps the 50 Hz sine alone; zero phase, so it stays in step. Its
+  // derivative by a 9-point Savitzky-Golay filter, in units per second.
+  const auto Sine50 = [&](int i) { return std::sin(2 * Pi * 50 * (i - 1) * dt); };
+  CalcChebFilterCoeffs(6, false, 0.08, 0.5, A0, &Coeffs);
+  ChebychevFilter(&x, 1, n, &y, A0, &Coeffs);
+  std::printf("low-pass at 80 Hz against the 50 Hz sine alone: rms difference %.3f\n",
+              Rms([&](int i) { return y.Elem(i) - Sine50(i); }));
+  NMX_vector::TVector dy;
+  dy.Resize(n);
+  FirstDeriv(&y, 1, n, &dy, 9);
+  std::printf("its slope: rms %.0f per s, error %.0f per s\n",
+              Rms([&](int i) { return 2 * Pi * 50 * std::cos(2 * Pi * 50 * (i - 1) * dt); }),
+              Rms([&](int i) {
+                return dy.Elem(i) / dt - 2 * Pi * 50 * std::cos(2 * Pi * 50 * (i - 1) * dt);
+              }));
+}
+
 }  // namespace
 
 int main() {
@@ -522,5 +574,6 @@ int main() {
   DataTable();
   IrisTable();
   CurveFit();
+  Signals();
   return 0;
 }

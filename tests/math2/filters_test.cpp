@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -18,6 +19,7 @@
 #include "nmx/math2/smoothing.h"
 #include "nmx/matrix/matrix.h"
 #include "nmx/vector/vector.h"
+#include "support/memory_limit.h"
 #include "support/tolerance.h"
 
 namespace {
@@ -446,6 +448,27 @@ TEST(Chebyshev, ZeroPhaseFilterAgainstSciPy) {
   EXPECT_EQ(MessageOf([&] { ChebychevFilter(&S, 1, 40, &D, A0, nullptr); }),
             "ChebychevFilter: SourceVec, DestVec and/or coefficient matrix is undefined");
 }
+
+#ifdef NMX_TEST_HAS_RLIMIT
+// HighElem near the int range: the work length is formed without 32-bit overflow, and the two
+// arrays of 2^31 values that cannot be had raise.
+TEST(ChebyshevDeathTest, HugeRangeRaisesWhenTheWorkArraysCannotBeAllocated) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  TVector S, D;
+  S.Resize(10);
+  D.Resize(10);
+  TMatrix C;
+  double A0 = 0;
+  CalcChebFilterCoeffs(2, false, 0.1, 0, A0, &C);
+  auto Try = [&] {
+    if (!nmx_test::LimitAddressSpaceGrowth(1 << 20)) std::_Exit(2);  // 1 GB more
+    const std::string Message =
+        MessageOf([&] { ChebychevFilter(&S, 1, std::numeric_limits<int>::max(), &D, A0, &C); });
+    std::_Exit(Message == "ChebychevFilter: not enough memory" ? 0 : 1);
+  };
+  EXPECT_EXIT(Try(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 // --- 2-D convolution --------------------------------------------------------------------------
 

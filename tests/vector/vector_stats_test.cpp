@@ -17,14 +17,9 @@
 #include "nmx/platform/random.h"
 #include "nmx/vector/intvector.h"
 #include "nmx/vector/vector.h"
+#include "support/memory_limit.h"
 #include "support/tolerance.h"
 #include "vector/vector_builders.h"
-
-#if defined(__linux__)
-#include <sys/resource.h>
-
-#include <fstream>
-#endif
 
 namespace {
 
@@ -394,41 +389,14 @@ TEST(VectorStatsThreads, OrderStatisticsOfSeparateVectorsInParallel) {
   NMX_nmxbase::ProcStat = 0.0;
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define NMX_TEST_NO_RLIMIT 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define NMX_TEST_NO_RLIMIT 1
-#endif
-
-// Sanitizers reserve address space of their own and do not let an allocation fail softly.
-#if defined(__linux__) && !defined(NMX_TEST_NO_RLIMIT)
-// The kB of address space in use, from /proc/self/status.
-long VmSizeKiB() {
-  std::ifstream Status("/proc/self/status");
-  std::string Word;
-  while (Status >> Word) {
-    if (Word == "VmSize:") {
-      long KiB = 0;
-      Status >> KiB;
-      return KiB;
-    }
-  }
-  return -1;
-}
-
+#ifdef NMX_TEST_HAS_RLIMIT
 TEST(VectorStatsDeathTest, OrderStatisticsRaiseWhenTheCopyCannotBeAllocated) {
   GTEST_FLAG_SET(death_test_style, "fast");
   TVector V;
   V.SetName("Big");
   V.Resize(10000000);  // 80 MB; the child below may grow by 16 MB only
   auto Try = [&V](int Which) {
-    const long KiB = VmSizeKiB();
-    const rlim_t Limit = (static_cast<rlim_t>(KiB) + rlim_t{16384}) * 1024;  // 16 MB more
-    const rlimit R{Limit, Limit};
-    if (KiB < 0 || setrlimit(RLIMIT_AS, &R) != 0) std::_Exit(2);
+    if (!nmx_test::LimitAddressSpaceGrowth(16384)) std::_Exit(2);  // 16 MB more
     const std::string Message = ErrorOf([&] {
       double Q1 = 0, Q2 = 0, Q3 = 0;
       if (Which == 0) V.Percentile(50, 0, 0);
