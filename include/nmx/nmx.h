@@ -10,3 +10,4 @@
 #include "nmx/datatable.h"
 #include "nmx/statis.h"
 #include "nmx/math2.h"
+#include "nmx/wavelet.h"
