@@ -558,6 +558,26 @@ void Signals() {
               }));
 }
 
+// A step in 64 samples: its Daubechies-4 wavelet transform is sparse (only the coefficients
+// whose support straddles the jump are not zero), and the inverse rebuilds it.
+void Wavelets() {
+  Heading("Wavelets: a step, transformed and rebuilt");
+  NMX_wavelet::TWavelet1D W;
+  W.SetNumData(64);
+  W.SetOrder(2);
+  const auto Step = [](int i) { return i > 41 ? 1.0 : 0.0; };
+  for (int i = 1; i <= 64; ++i) W.SetDataVal(i, Step(i));
+  W.Transform(6);  // log2 64 levels: the full decomposition
+  int Nonzero = 0;
+  for (int i = 1; i <= 64; ++i) Nonzero += std::fabs(W.Data(i)) > 1e-12;
+  std::printf("%d of 64 coefficients are not zero; Data(1) = %.6f (the mean times 8)\n", Nonzero,
+              W.Data(1));
+  W.InverseTransform(6);
+  double Err = 0;
+  for (int i = 1; i <= 64; ++i) Err = std::max(Err, std::fabs(W.Data(i) - Step(i)));
+  std::printf("rebuilt from them: largest error %.1e\n", Err);
+}
+
 }  // namespace
 
 int main() {
@@ -575,5 +595,6 @@ int main() {
   IrisTable();
   CurveFit();
   Signals();
+  Wavelets();
   return 0;
 }

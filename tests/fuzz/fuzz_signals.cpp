@@ -16,6 +16,8 @@
 #include "nmx/math2/smoothing.h"
 #include "nmx/matrix/matrix.h"
 #include "nmx/vector/vector.h"
+#include "nmx/wavelet/errors.h"
+#include "nmx/wavelet/wavelet1d.h"
 
 const char* const kFuzzTarget = "fuzz_signals";
 
@@ -164,6 +166,45 @@ void Filters(TBytes& B) {
   }
 }
 
+// A wavelet component through a sequence of settings and steps; a refused setting leaves it
+// as it was.
+void Wavelet(TBytes& B) {
+  NMX_wavelet::TWavelet1D W;
+  for (int Op = 0; Op < 12; ++Op) {
+    const int N = W.Size();
+    try {
+      switch (B.Byte() % 8) {
+        case 0:
+          W.SetNumData(B.Byte() % 2 ? 1 << B.Small(0, 12) : B.Int());
+          break;
+        case 1:
+          W.SetOrder(B.Small(-1, 4));
+          break;
+        case 2:
+          W.SetSigExtMode(static_cast<NMX_wavelet::TWLSigExtMode>(B.Small(0, 2)));
+          break;
+        case 3:
+          W.Transform(B.Byte() % 2 ? B.Small(-2, 14) : B.Int());
+          break;
+        case 4:
+          W.InverseTransform(B.Byte() % 2 ? B.Small(-2, 14) : B.Int());
+          break;
+        case 5:
+          W.SingleStep(B.Byte() % 2);
+          break;
+        case 6:
+          for (int i = 0; i < 8; ++i) W.SetDataVal(B.Bound(N), B.Value());
+          break;
+        default:
+          static_cast<void>(W.Data(B.Bound(N)));
+          break;
+      }
+    } catch (const NMX_wavelet::ENMXWaveletError&) {
+      Check(W.Size() == N, "a refused setting keeps the size");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size);
@@ -171,7 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TBytes B(Data, Size);
   try {
-    Filters(B);
+    if (B.Byte() % 2)
+      Wavelet(B);
+    else
+      Filters(B);
   } catch (const NMX_math2::ENMXMath2Error&) {
     // a documented refusal
   }
