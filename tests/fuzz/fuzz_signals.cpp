@@ -174,9 +174,14 @@ void Wavelet(TBytes& B) {
     const int N = W.Size();
     try {
       switch (B.Byte() % 8) {
-        case 0:
-          W.SetNumData(B.Byte() % 2 ? 1 << B.Small(0, 12) : B.Int());
+        case 0: {
+          // Large powers of two are legitimate sizes that would only exhaust memory; above
+          // 2^16 the fuzzer tries refused sizes.
+          int Size = B.Byte() % 2 ? 1 << B.Small(0, 12) : B.Int();
+          if (Size > (1 << 16)) Size |= 1;
+          W.SetNumData(Size);
           break;
+        }
         case 1:
           W.SetOrder(B.Small(-1, 4));
           break;
