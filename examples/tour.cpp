@@ -558,6 +558,46 @@ void Signals() {
               }));
 }
 
+// The spectrum of the noisy signal: 1000 samples in a transform of 1024 (the rest zero), a
+// Hann window over the samples alone, and the two strongest lines.
+void Spectrum() {
+  Heading("Spectrum: the two sines found");
+  NMX_vector::TVector x;
+  std::string Comment;
+  if (x.ImportASC(NMX_EXAMPLES_DATA_DIR "/signal.asc", Comment) != 0) return;
+  const int n = x.NrOfElem();
+  const double dt = 0.001, Pi = 3.14159265358979323846;
+  int N = 1;
+  while (N < n) N *= 2;
+  NMX_fourier::TFastFourier F;
+  F.SetNumData(N);  // data and weights all 0
+  double WindowSum = 0;
+  for (int i = 1; i <= n; ++i) {
+    const double w = 0.5 - 0.5 * std::cos(2 * Pi * (i - 1) / (n - 1));
+    F.SetRealVal(i, x.Elem(i));
+    F.SetWgtVal(i, w);
+    WindowSum += w;
+  }
+  F.SetWgtWin(NMX_fourier::fwUserDef);
+  F.Transform();
+  // The two largest local maxima of the magnitude; an amplitude A shows as A·Σw/N.
+  int Best[2] = {0, 0};
+  for (int k = 2; k < N / 2; ++k) {
+    const double m = F.Magnitude(k);
+    if (m < F.Magnitude(k - 1) || m < F.Magnitude(k + 1)) continue;
+    if (m > F.Magnitude(Best[0])) {
+      Best[1] = Best[0];
+      Best[0] = k;
+    } else if (m > F.Magnitude(Best[1])) {
+      Best[1] = k;
+    }
+  }
+  std::printf("%d samples in %d lines of %.3f Hz\n", n, N / 2, F.FreqOfLine(1, dt));
+  for (const int k : Best)
+    std::printf("line %d: %.1f Hz, amplitude %.2f\n", k, F.FreqOfLine(k, dt),
+                F.Magnitude(k) * N / WindowSum);
+}
+
 // A step in 64 samples: its Daubechies-4 wavelet transform is sparse (only the coefficients
 // whose support straddles the jump are not zero), and the inverse rebuilds it.
 void Wavelets() {
@@ -595,6 +635,7 @@ int main() {
   IrisTable();
   CurveFit();
   Signals();
+  Spectrum();
   Wavelets();
   return 0;
 }

@@ -10,4 +10,5 @@
 #include "nmx/datatable.h"
 #include "nmx/statis.h"
 #include "nmx/math2.h"
+#include "nmx/fourier.h"
 #include "nmx/wavelet.h"

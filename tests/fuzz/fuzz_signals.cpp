@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "nmx/fourier/errors.h"
+#include "nmx/fourier/fast_fourier.h"
 #include "nmx/math2/convolution.h"
 #include "nmx/math2/errors.h"
 #include "nmx/math2/filters.h"
@@ -210,6 +212,59 @@ void Wavelet(TBytes& B) {
   }
 }
 
+// A Fourier component through a sequence of settings, transforms and reads.
+void Fourier(TBytes& B) {
+  NMX_fourier::TFastFourier F;
+  for (int Op = 0; Op < 12; ++Op) {
+    const int N = F.SpectrumSize();
+    try {
+      switch (B.Byte() % 8) {
+        case 0: {
+          int Size = B.Byte() % 2 ? 1 << B.Small(0, 12) : B.Int();
+          if (Size > (1 << 16)) Size |= 1;  // as for the wavelets
+          F.SetNumData(Size);
+          break;
+        }
+        case 1:
+          F.SetWgtWin(static_cast<NMX_fourier::TFastFourierWgtWin>(B.Small(0, 9)));
+          F.SetTukAlpha(B.Value());
+          break;
+        case 2:
+          for (int i = 0; i < 8; ++i) {
+            F.SetRealVal(B.Bound(N), B.Value());
+            F.SetImagVal(B.Bound(N), B.Value());
+            F.SetWgtVal(B.Bound(N), B.Value());
+          }
+          break;
+        case 3:
+          F.Transform();
+          break;
+        case 4:
+          F.InverseTransform();
+          break;
+        case 5:
+          F.DoFFT(B.Small(-3, 3));
+          break;
+        case 6: {
+          const int k = B.Bound(N / 2);
+          static_cast<void>(F.PowerSpec(k) + F.Magnitude(k) + F.Phase(k) + F.FourSerSinCoeff(k) +
+                            F.FourSerCosCoeff(k) + F.RMS(B.Bound(N), B.Bound(N)) +
+                            F.FreqOfLine(k, B.Value()));
+          const int Line = F.LineOfFreq(B.Value(), B.Value());
+          Check(Line >= 0 && Line <= N / 2, "LineOfFreq stays within the lines");
+          break;
+        }
+        default:
+          static_cast<void>(F.PowerMax() + F.MagniMax() + F.RealMax() + F.RealMin() + F.ImagMax() +
+                            F.ImagMin());
+          break;
+      }
+    } catch (const NMX_fourier::ENMXFourierError&) {
+      Check(F.SpectrumSize() == N, "a refused size keeps the size");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size);
@@ -217,10 +272,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TBytes B(Data, Size);
   try {
-    if (B.Byte() % 2)
-      Wavelet(B);
-    else
-      Filters(B);
+    switch (B.Byte() % 3) {
+      case 0:
+        Filters(B);
+        break;
+      case 1:
+        Wavelet(B);
+        break;
+      default:
+        Fourier(B);
+        break;
+    }
   } catch (const NMX_math2::ENMXMath2Error&) {
     // a documented refusal
   }
