@@ -1,6 +1,7 @@
-// NMX_math2: curve fitting, regression, splines, smoothing and digital filters.
+// NMX_math2: curve fitting, regression, splines, smoothing and digital filters, clustering.
 #pragma once
 
+#include "nmx/math2/clustering.h"
 #include "nmx/math2/convolution.h"
 #include "nmx/math2/curvefit.h"
 #include "nmx/math2/errors.h"

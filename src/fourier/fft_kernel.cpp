@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "math1/isa.h"
+#include "math1/vec_types.h"
 
 // How the fast kernel keeps the bits of the plain loops. A butterfly of the plain loops takes
 // temp = (wr·re_j - wi·im_j, wr·im_j + wi·re_j), then j := i - temp and i := i + temp. Here the
@@ -39,14 +40,7 @@ constexpr size_t kFastFrom = 64;
 // Values per cache block of the passes (16 bytes each, and 16 bytes of twiddles).
 constexpr size_t kBlock = size_t{1} << 14;
 
-// (An alias template cannot carry a dependent vector_size: GCC drops it. A member typedef can.)
-template <int W>
-struct TVecTypes {
-  typedef double V __attribute__((vector_size(W * sizeof(double))));
-  // The same vector at any address of a double.
-  typedef double U
-      __attribute__((vector_size(W * sizeof(double)), aligned(sizeof(double)), may_alias));
-};
+using NMX_math1::detail::TVecTypes;
 
 // Vectors go by reference everywhere: passing them by value would change the calling
 // convention between the instruction-set variants. Loads and stores are vector moves (a

@@ -72,4 +72,14 @@ double EuclideanDistance(std::span<const std::int32_t> X,
   return DistanceOf(X, Y);
 }
 
+double SquaredDistance(std::span<const double> X, std::span<const double> Y) noexcept {
+  const std::size_t N = std::min(X.size(), Y.size());
+  double Sum = 0.0;
+  for (std::size_t I = 0; I < N; ++I) {
+    const double D = X[I] - Y[I];
+    Sum += D * D;
+  }
+  return Sum;
+}
+
 }  // namespace NMX_math1

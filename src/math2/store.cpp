@@ -24,12 +24,21 @@ void Silently(Obj& O, Fn&& Write) {
   Write();
 }
 
-}  // namespace
-
-void StoreVector(TVector& Vec, const std::vector<double>& Values) {
+template <class Vector, class T>
+void StoreValues(Vector& Vec, const std::vector<T>& Values) {
   Vec.Resize(static_cast<int>(Values.size()));
   Silently(Vec, [&] { Vec.CopyFrom(Values, 0, 0, 1); });
   Vec.Changed();
+}
+
+}  // namespace
+
+void StoreVector(TVector& Vec, const std::vector<double>& Values) {
+  StoreValues(Vec, Values);
+}
+
+void StoreVector(NMX_vector::TIntVector& Vec, const std::vector<std::int32_t>& Values) {
+  StoreValues(Vec, Values);
 }
 
 void StoreRange(TVector& Vec, std::span<const double> Values, long long First, bool Notify) {

@@ -3,16 +3,19 @@
 // per-element notifications, and OnChange fires once.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
 #include "nmx/matrix/matrix.h"
+#include "nmx/vector/intvector.h"
 #include "nmx/vector/vector.h"
 
 namespace NMX_math2::detail {
 
 /// Writes Values into Vec, resized to fit, and fires OnChange once (beside the resize).
 void StoreVector(NMX_vector::TVector& Vec, const std::vector<double>& Values);
+void StoreVector(NMX_vector::TIntVector& Vec, const std::vector<std::int32_t>& Values);
 
 /// Writes Values into elements First, First + 1, ... of Vec without resizing it (values for
 /// elements outside the vector are dropped); fires OnChange once when Notify is set, never

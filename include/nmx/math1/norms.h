@@ -23,4 +23,9 @@ NMX_API double EuclideanDistance(std::span<const double> X, std::span<const doub
 NMX_API double EuclideanDistance(std::span<const std::int32_t> X,
                                  std::span<const std::int32_t> Y) noexcept;
 
+/// Σ(x - y)² over the common length of X and Y, summed plainly in element order: the measure
+/// that nearest-centre and nearest-pair searches compare (an overflow gives +inf, a NaN
+/// element NaN).
+NMX_API double SquaredDistance(std::span<const double> X, std::span<const double> Y) noexcept;
+
 }  // namespace NMX_math1
