@@ -506,6 +506,33 @@ void CurveFit() {
   }
 }
 
+// The iris measurements clustered without their species: k-means with three clusters, and how
+// the clusters meet the species.
+void IrisClusters() {
+  Heading("The iris flowers: k-means against the species");
+  NMX_datatable::TDataTable T;
+  if (T.ImportFromCSV(NMX_EXAMPLES_DATA_DIR "/iris.csv", NMX_datatable::csvComma, true, false) < 0)
+    return;
+  const int Species = T.FindColIndex("species"), n = T.NrOfRows();
+  NMX_matrix::TMatrix X;
+  X.Resize(Species - 1, n);
+  for (int r = 1; r <= n; ++r)
+    for (int c = 1; c < Species; ++c) X.SetVal(c, r, T.Elem(c, r));
+  NMX_matrix::TMatrix Centres;
+  NMX_vector::TIntVector Cluster, Sizes;
+  const double Error = NMX_math2::kMeansClustering(X, 0, 0, 3, 5, Centres, Cluster, Sizes);
+  std::printf("within-cluster sum of squares %.3f; cluster sizes %d %d %d\n", Error, Sizes.Elem(1),
+              Sizes.Elem(2), Sizes.Elem(3));
+  int Count[4][4] = {};
+  for (int r = 1; r <= n; ++r) ++Count[Cluster.Elem(r)][static_cast<int>(T.Elem(Species, r))];
+  std::printf("%-12s%10s%10s%10s\n", "", "cluster 1", "cluster 2", "cluster 3");
+  for (int k = 1; k <= 3; ++k) {
+    std::printf("%-12s", T.NominalID(Species, k).Str().c_str());
+    for (int c = 1; c <= 3; ++c) std::printf("%10d", Count[c][k]);
+    std::printf("\n");
+  }
+}
+
 // A noisy signal: two sines (50 Hz and 120 Hz, sampled every millisecond) plus noise.
 // Savitzky-Golay smoothing and differentiation, then a zero-phase low-pass that keeps 50 Hz.
 void Signals() {
@@ -634,6 +661,7 @@ int main() {
   DataTable();
   IrisTable();
   CurveFit();
+  IrisClusters();
   Signals();
   Spectrum();
   Wavelets();
