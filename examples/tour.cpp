@@ -506,10 +506,10 @@ void CurveFit() {
   }
 }
 
-// The iris measurements clustered without their species: k-means with three clusters, and how
-// the clusters meet the species.
+// The iris measurements without their species: their principal components, and k-means with
+// three clusters, and how the clusters meet the species.
 void IrisClusters() {
-  Heading("The iris flowers: k-means against the species");
+  Heading("The iris flowers: principal components, and k-means against the species");
   NMX_datatable::TDataTable T;
   if (T.ImportFromCSV(NMX_EXAMPLES_DATA_DIR "/iris.csv", NMX_datatable::csvComma, true, false) < 0)
     return;
@@ -520,6 +520,17 @@ void IrisClusters() {
     for (int c = 1; c < Species; ++c) X.SetVal(c, r, T.Elem(c, r));
   NMX_matrix::TMatrix Centres;
   NMX_vector::TIntVector Cluster, Sizes;
+  // Principal components of the covariance matrix (mode 1): the share of the variance each
+  // explains, and the loadings of the first.
+  if (NMX_math2::CalcPrincComp(X, 1, Species - 1, 1, n, 1, true)) {
+    std::printf("principal components explain");
+    for (int k = 1; k <= NMX_math2::GetEigenSize(); ++k)
+      std::printf(" %.4f", NMX_math2::GetEigenResult(k, 0));
+    std::printf(" of the variance; the first loads");
+    for (int j = 1; j <= NMX_math2::GetEigenSize(); ++j)
+      std::printf(" %.3f", NMX_math2::GetEigenResult(1, j));
+    std::printf("\n");
+  }
   const double Error = NMX_math2::kMeansClustering(X, 0, 0, 3, 5, Centres, Cluster, Sizes);
   std::printf("within-cluster sum of squares %.3f; cluster sizes %d %d %d\n", Error, Sizes.Elem(1),
               Sizes.Elem(2), Sizes.Elem(3));

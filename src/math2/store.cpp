@@ -62,4 +62,16 @@ void StoreCells(TMatrix& M, const std::vector<double>& Cells, int Cols, int Rows
   M.Changed();
 }
 
+void StoreBlock(TMatrix& M, std::span<const double> Cells, int Cols, int Rows, std::size_t Ld,
+                bool AboveDiagonal) {
+  Silently(M, [&] {
+    for (int c = 1; c <= Cols; ++c) {
+      const double* X = Cells.data() + static_cast<std::size_t>(c - 1) * Ld;
+      const int Last = AboveDiagonal ? std::min(Rows, c - 1) : Rows;
+      for (int r = 1; r <= Last; ++r) M.SetVal(c, r, X[r - 1]);
+    }
+  });
+  M.Changed();
+}
+
 }  // namespace NMX_math2::detail

@@ -3,6 +3,7 @@
 // per-element notifications, and OnChange fires once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -26,5 +27,11 @@ void StoreRange(NMX_vector::TVector& Vec, std::span<const double> Values, long l
 /// Writes Cells (Cols columns of Rows values, column-major) into M, resized to fit, and fires
 /// OnChange once (beside the resize).
 void StoreCells(NMX_matrix::TMatrix& M, const std::vector<double>& Cells, int Cols, int Rows);
+
+/// Writes cells [c, r], c = 1..Cols, r = 1..Rows, of M from Cells (column-major, Ld values a
+/// column) without resizing M (cells outside it are dropped); with AboveDiagonal only the
+/// cells with c > r. Fires OnChange once.
+void StoreBlock(NMX_matrix::TMatrix& M, std::span<const double> Cells, int Cols, int Rows,
+                std::size_t Ld, bool AboveDiagonal);
 
 }  // namespace NMX_math2::detail
