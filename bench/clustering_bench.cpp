@@ -1,8 +1,9 @@
 // k-means on 10^5 objects of 16 variables into 16 clusters against a plain Lloyd loop (the
 // textbook nested loops over objects, centres and variables, row-major data) from the same
 // seeds (the first 16 objects) with the same stopping rule, on the same data: 16 Gaussian
-// blobs. Before the timings the program checks, once, that both reach the same assignment
-// and the same error, so the peer is a correct k-means.
+// blobs. And agglomerative clustering (UPGMA) of 2000 objects against the textbook scan of all
+// active pairs for every merge, on the same distance matrix. Before the timings the program
+// checks, once, that both reach the same result, so each peer is a correct implementation.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "nmx/math2/agglomerative.h"
 #include "nmx/math2/clustering.h"
 #include "nmx/matrix/matrix.h"
 #include "nmx/platform/random.h"
@@ -130,14 +132,102 @@ void BM_PlainLloyd(benchmark::State& State) {
   for (auto _ : State) benchmark::DoNotOptimize(PlainLloyd(A));
 }
 
+constexpr int kAggN = 2000;
+
+void FillAgglomData(NMX_matrix::TMatrix& M) {
+  const auto& X = Data();
+  M.Resize(4, kAggN);
+  for (int i = 1; i <= kAggN; ++i)
+    for (int j = 1; j <= 4; ++j) M.SetVal(j, i, X[static_cast<Size>(i - 1) * 97 + j - 1]);
+}
+
+// UPGMA by the scan of all active pairs per merge; returns the merges (a, b identifiers) and
+// their heights.
+std::vector<double> ScanAllPairs(const NMX_matrix::TMatrix& M) {
+  const Size n = kAggN;
+  std::vector<double> D(n * n);
+  for (Size i = 0; i < n; ++i)
+    for (Size k = 0; k < n; ++k) {
+      double s = 0;
+      for (int j = 1; j <= 4; ++j) {
+        const double t = M.Elem(j, static_cast<int>(i + 1)) - M.Elem(j, static_cast<int>(k + 1));
+        s += t * t;
+      }
+      D[i * n + k] = std::sqrt(s);
+    }
+  std::vector<char> Active(n, 1);
+  std::vector<double> Sz(n, 1.0), Out;
+  for (Size s = 1; s < n; ++s) {
+    double Best = std::numeric_limits<double>::max();
+    Size a = 0, b = 1;
+    for (Size i = 0; i < n; ++i) {
+      if (!Active[i]) continue;
+      for (Size k = i + 1; k < n; ++k)
+        if (Active[k] && D[i * n + k] < Best) {
+          Best = D[i * n + k];
+          a = i;
+          b = k;
+        }
+    }
+    for (Size i = 0; i < n; ++i) {
+      if (!Active[i] || i == a || i == b) continue;
+      const double v =
+          D[a * n + i] * Sz[a] / (Sz[a] + Sz[b]) + D[b * n + i] * Sz[b] / (Sz[a] + Sz[b]);
+      D[i * n + b] = D[b * n + i] = v;
+    }
+    Sz[b] += Sz[a];
+    Active[a] = 0;
+    Out.push_back(Best);
+  }
+  return Out;
+}
+
+void CheckAgglom() {
+  NMX_matrix::TMatrix M;
+  FillAgglomData(M);
+  NMX_matrix::TIntMatrix Dendrogram;
+  NMX_vector::TVector XPos, Heights;
+  NMX_math2::AgglomClustering(nullptr, M, NMX_nmxbase::dmEuclidean, NMX_math2::cmUpgma, 0,
+                              Dendrogram, XPos, Heights, nullptr, nullptr);
+  const auto Peer = ScanAllPairs(M);
+  bool Same = Peer.size() == static_cast<Size>(Heights.NrOfElem());
+  for (Size s = 0; Same && s < Peer.size(); ++s)
+    Same = Peer[s] == Heights.Elem(static_cast<int>(s + 1));
+  std::printf("agglomerative clustering of %d objects: same merge heights: %s\n", kAggN,
+              Same ? "yes" : "no");
+  if (!Same) std::exit(1);
+}
+
+void BM_AgglomClustering(benchmark::State& State) {
+  NMX_matrix::TMatrix M;
+  FillAgglomData(M);
+  NMX_matrix::TIntMatrix Dendrogram;
+  NMX_vector::TVector XPos, Heights;
+  for (auto _ : State)
+    benchmark::DoNotOptimize(NMX_math2::AgglomClustering(nullptr, M, NMX_nmxbase::dmEuclidean,
+                                                         NMX_math2::cmUpgma, 0, Dendrogram, XPos,
+                                                         Heights, nullptr, nullptr));
+}
+
+void BM_ScanAllPairs(benchmark::State& State) {
+  NMX_matrix::TMatrix M;
+  FillAgglomData(M);
+  for (auto _ : State) benchmark::DoNotOptimize(ScanAllPairs(M));
+}
+
 BENCHMARK(BM_kMeans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AgglomClustering)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAllPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainLloyd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Check();
+  CheckAgglom();
   return nmx_bench::RunWithRatios(
       argc, argv,
-      {{"kMeansClustering 1e5 x 16, K 16 / plain Lloyd loop", "BM_kMeans", "BM_PlainLloyd"}});
+      {{"kMeansClustering 1e5 x 16, K 16 / plain Lloyd loop", "BM_kMeans", "BM_PlainLloyd"},
+       {"AgglomClustering 2000, UPGMA / scan of all pairs", "BM_AgglomClustering",
+        "BM_ScanAllPairs"}});
 }

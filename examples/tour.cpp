@@ -509,7 +509,7 @@ void CurveFit() {
 // The iris measurements without their species: their principal components, and k-means with
 // three clusters, and how the clusters meet the species.
 void IrisClusters() {
-  Heading("The iris flowers: principal components, and k-means against the species");
+  Heading("The iris flowers: principal components, clusters and a dendrogram");
   NMX_datatable::TDataTable T;
   if (T.ImportFromCSV(NMX_EXAMPLES_DATA_DIR "/iris.csv", NMX_datatable::csvComma, true, false) < 0)
     return;
@@ -534,12 +534,42 @@ void IrisClusters() {
   const double Error = NMX_math2::kMeansClustering(X, 0, 0, 3, 5, Centres, Cluster, Sizes);
   std::printf("within-cluster sum of squares %.3f; cluster sizes %d %d %d\n", Error, Sizes.Elem(1),
               Sizes.Elem(2), Sizes.Elem(3));
-  int Count[4][4] = {};
-  for (int r = 1; r <= n; ++r) ++Count[Cluster.Elem(r)][static_cast<int>(T.Elem(Species, r))];
+  // The confusion of clusters and species in a sparse integer matrix: only the pairs that
+  // occur are stored.
+  NMX_matrix::TIntMatrix Count(nullptr, NMX_matrix::SparseStorage, 8);
+  for (int r = 1; r <= n; ++r) {
+    const int c = Cluster.Elem(r), k = static_cast<int>(T.Elem(Species, r));
+    Count.SetVal(c, k, Count.GetVal(c, k) + 1);
+  }
   std::printf("%-12s%10s%10s%10s\n", "", "cluster 1", "cluster 2", "cluster 3");
   for (int k = 1; k <= 3; ++k) {
     std::printf("%-12s", T.NominalID(Species, k).Str().c_str());
-    for (int c = 1; c <= 3; ++c) std::printf("%10d", Count[c][k]);
+    for (int c = 1; c <= 3; ++c) std::printf("%10d", Count.GetVal(c, k));
+    std::printf("\n");
+  }
+
+  // Ten flowers (four setosa, three of each other species) clustered bottom up, Ward's method
+  // on squared distances: the merges of the dendrogram and its leaf order. The species come
+  // together before anything joins across them.
+  const int Pick[10] = {1, 7, 23, 42, 51, 61, 88, 101, 119, 132};
+  NMX_matrix::TMatrix Ten;
+  Ten.Resize(Species - 1, 10);
+  for (int i = 0; i < 10; ++i)
+    for (int c = 1; c < Species; ++c) Ten.SetVal(c, i + 1, X.Elem(c, Pick[i]));
+  NMX_matrix::TIntMatrix Dendrogram;
+  NMX_vector::TVector XPos, Heights;
+  if (NMX_math2::AgglomClustering(nullptr, Ten, NMX_nmxbase::dmSqrEuclidean, NMX_math2::cmWard, 0,
+                                  Dendrogram, XPos, Heights, nullptr, nullptr) == 0) {
+    std::printf("dendrogram of flowers");
+    for (const int p : Pick) std::printf(" %d", p);
+    std::printf(" (objects 1..10):\n");
+    for (int s = 1; s <= 9; ++s)
+      std::printf("  %2d + %2d -> %2d at %.3f\n", Dendrogram.Elem(1, s), Dendrogram.Elem(2, s),
+                  Dendrogram.Elem(3, s), Heights.Elem(s));
+    int Order[10] = {};
+    for (int i = 1; i <= 10; ++i) Order[static_cast<int>(XPos.Elem(i)) - 1] = i;
+    std::printf("  leaf order:");
+    for (const int o : Order) std::printf(" %d", o);
     std::printf("\n");
   }
 }

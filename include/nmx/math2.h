@@ -2,6 +2,7 @@
 // analysis and clustering.
 #pragma once
 
+#include "nmx/math2/agglomerative.h"
 #include "nmx/math2/clustering.h"
 #include "nmx/math2/convolution.h"
 #include "nmx/math2/curvefit.h"

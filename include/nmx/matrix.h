@@ -2,5 +2,6 @@
 #pragma once
 
 #include "nmx/matrix/errors.h"
+#include "nmx/matrix/intmatrix.h"
 #include "nmx/matrix/matrix.h"
 #include "nmx/matrix/matrix_base.h"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "nmx/config.h"
 
@@ -32,5 +33,18 @@ NMX_API void GemmAscending(TTrans TA, TTrans TB, std::ptrdiff_t M, std::ptrdiff_
                            std::ptrdiff_t K, const double* A, std::ptrdiff_t Lda,
                            const double* B, std::ptrdiff_t Ldb, double* C, std::ptrdiff_t Ldc,
                            TGemmMode Mode = TGemmMode::Overwrite);
+
+}  // namespace NMX_math1::detail
+
+namespace NMX_math1::detail {
+
+/// The product of 32-bit integer matrices modulo 2^32: C (M × N, leading dimension Ldc) :=
+/// op(A) · op(B), operands laid out as for GemmAscending. Integer sums modulo 2^32 do not
+/// depend on their order, so the kernel is free to block and vectorise. Throws std::bad_alloc
+/// when its scratch cannot be allocated, before C is touched.
+NMX_API void GemmWrapping(TTrans TA, TTrans TB, std::ptrdiff_t M, std::ptrdiff_t N,
+                          std::ptrdiff_t K, const std::int32_t* A, std::ptrdiff_t Lda,
+                          const std::int32_t* B, std::ptrdiff_t Ldb, std::int32_t* C,
+                          std::ptrdiff_t Ldc);
 
 }  // namespace NMX_math1::detail

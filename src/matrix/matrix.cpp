@@ -99,20 +99,6 @@ bool TMatrix::EMult(const TMatrix* MatB, TMatrix* MatRes) {
   return true;
 }
 
-void TMatrix::StoreCells(int Nc, int Nr, std::vector<double>&& Cells) {
-  Resize(Nc, Nr);
-  if (!OnChange) {
-    FMat = std::move(Cells);
-    return;
-  }
-  // A handler watches: one SetVal per cell, and it may resize this matrix in between.
-  for (int C = 1; C <= Nc; ++C) {
-    for (int R = 1; R <= Nr; ++R) {
-      SetVal(C, R, Cells[static_cast<Size>(C - 1) * static_cast<Size>(Nr) + static_cast<Size>(R - 1)]);
-    }
-  }
-}
-
 // --- products ----------------------------------------------------------------------------------
 
 bool TMatrix::Multiply(const TMatrix* MatB, TMatrix* MatRes) {
@@ -171,23 +157,7 @@ bool TMatrix::TransposeAndMultiply(const NMX_vector::TVector* VecB, NMX_vector::
 // --- transposition, trace, norms ---------------------------------------------------------------
 
 bool TMatrix::Transpose() {
-  std::vector<double> Out;
-  try {
-    Out.resize(FMat.size());
-  } catch (const std::bad_alloc&) {
-    RaiseNoMemory();
-  }
-  // Cell [c, r] of the transpose (NrOfRows columns of NrOfColumns rows) is old [r, c].
-  const Size M = static_cast<Size>(FNRow), N = static_cast<Size>(FNCol);
-  constexpr Size kTile = 32;
-  for (Size C0 = 0; C0 < N; C0 += kTile) {
-    for (Size R0 = 0; R0 < M; R0 += kTile) {
-      for (Size C = C0; C < std::min(N, C0 + kTile); ++C) {
-        for (Size R = R0; R < std::min(M, R0 + kTile); ++R) Out[R * N + C] = FMat[C * M + R];
-      }
-    }
-  }
-  TakeCells(FNRow, FNCol, std::move(Out));
+  TakeCells(FNRow, FNCol, TransposedCells());
   return true;
 }
 

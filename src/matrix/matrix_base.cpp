@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "math1/elem.h"
@@ -69,8 +70,19 @@ void TMatrixBase<T>::Assign(const NMX_platform::TPersistent* Source) {
   NMX_nmxbase::TSortExchgEvent Exchange;
   TOnCalcDistanceEvent Dist;
   NMX_nmxbase::TOnPercentDoneEvent Percent;
+  // A source that keeps its cells in a list hands them over through GetVal.
+  const int NC = Other->FIsSparse ? std::max(Other->FNCol, 1) : Other->FNCol;
+  const int NR = Other->FIsSparse ? std::max(Other->FNRow, 1) : Other->FNRow;
   try {
-    Mat = Other->FMat;
+    if (Other->FIsSparse) {
+      Mat.assign(Cells(NC, NR), T(0));
+      for (int C = 1; C <= NC; ++C) {
+        for (int R = 1; R <= NR; ++R)
+          Mat[Cells(C - 1, NR) + static_cast<Size>(R - 1)] = Other->GetVal(C, R);
+      }
+    } else {
+      Mat = Other->FMat;
+    }
     ID = Other->FDataID;
     Change = Other->OnChange;
     Resize = Other->OnResize;
@@ -81,8 +93,8 @@ void TMatrixBase<T>::Assign(const NMX_platform::TPersistent* Source) {
     RaiseNoMemory();
   }
   FMat.swap(Mat);
-  FNCol = Other->FNCol;
-  FNRow = Other->FNRow;
+  FNCol = NC;
+  FNRow = NR;
   FDataID = std::move(ID);
   FPrecis[0] = Other->FPrecis[0];
   FPrecis[1] = Other->FPrecis[1];
@@ -129,9 +141,27 @@ bool TMatrixBase<T>::Resize(int Nc, int Nr) {
     std::copy(From, From + static_cast<std::ptrdiff_t>(KeepRows),
               NewCells.begin() + static_cast<std::ptrdiff_t>(Cells(C, Nr)));
   }
-  TakeCells(Nc, Nr, std::move(NewCells));
+  FMat = std::move(NewCells);
+  FNCol = Nc;
+  FNRow = Nr;
+  // The integer matrix announces the new dimensions before the new cells.
+  if constexpr (std::is_same_v<T, std::int32_t>) {
+    Resized();
+    Changed();
+  } else {
+    Changed();
+    Resized();
+  }
   return true;
 }
+
+template <class T>
+T TMatrixBase<T>::SparseGetVal(int /*Nc*/, int /*Nr*/) const noexcept {
+  return T(0);
+}
+
+template <class T>
+void TMatrixBase<T>::SparseSetVal(int /*Nc*/, int /*Nr*/, T /*Value*/) {}
 
 template <class T>
 bool TMatrixBase<T>::ResizeAndClear(int Nc, int Nr) {
@@ -250,8 +280,19 @@ void TMatrixBase<T>::Clone(const TMatrixBase* MatSource) {
 template <class T>
 void TMatrixBase<T>::CopyFrom(const TMatrixBase* MatSource, int SourceColLo, int SourceRowLo,
                               int SourceColHi, int SourceRowHi, int DestCol, int DestRow) {
+  CopyBlock(MatSource, SourceColLo, SourceRowLo, SourceColHi, SourceRowHi, DestCol, DestRow);
+}
+
+template <class T>
+template <class U>
+void TMatrixBase<T>::CopyBlock(const TMatrixBase<U>* MatSource, int SourceColLo, int SourceRowLo,
+                               int SourceColHi, int SourceRowHi, int DestCol, int DestRow) {
   if (MatSource == nullptr) return;
-  const int NC = MatSource->FNCol, NR = MatSource->FNRow;
+  const int NC = MatSource->NrOfColumns(), NR = MatSource->NrOfRows();
+  if (NC < 1 || NR < 1) {  // a list of no cells yet
+    Changed();
+    return;
+  }
   SourceColLo = Clamp1(SourceColLo, NC);
   SourceColHi = Clamp1(SourceColHi, NC);
   SourceRowLo = Clamp1(SourceRowLo, NR);
@@ -259,24 +300,77 @@ void TMatrixBase<T>::CopyFrom(const TMatrixBase* MatSource, int SourceColLo, int
   if (SourceColLo > SourceColHi) std::swap(SourceColLo, SourceColHi);
   if (SourceRowLo > SourceRowHi) std::swap(SourceRowLo, SourceRowHi);
   // A copy of a matrix onto an overlapping part of itself reads the block first.
-  TMatrixBase Scratch(nullptr);
-  const TMatrixBase* Src = MatSource;
-  if (MatSource == this) {
-    Scratch.FMat = FMat;
-    Scratch.FNCol = FNCol;
-    Scratch.FNRow = FNRow;
-    Src = &Scratch;
+  std::vector<U> Block;
+  const Size BlockRows = static_cast<Size>(SourceRowHi - SourceRowLo + 1);
+  bool FromBlock = false;
+  if constexpr (std::is_same_v<T, U>) {
+    if (MatSource == this) {
+      try {
+        Block.resize(static_cast<Size>(SourceColHi - SourceColLo + 1) * BlockRows);
+      } catch (const std::bad_alloc&) {
+        RaiseNoMemory();
+      }
+      for (int C = SourceColLo; C <= SourceColHi; ++C) {
+        for (int R = SourceRowLo; R <= SourceRowHi; ++R) {
+          Block[static_cast<Size>(C - SourceColLo) * BlockRows +
+                static_cast<Size>(R - SourceRowLo)] = GetVal(C, R);
+        }
+      }
+      FromBlock = true;
+    }
   }
+  const auto Read = [&](int C, int R) -> U {
+    if (FromBlock)
+      return Block[static_cast<Size>(C - SourceColLo) * BlockRows +
+                   static_cast<Size>(R - SourceRowLo)];
+    return MatSource->GetVal(C, R);
+  };
   for (int C = SourceColLo; C <= SourceColHi; ++C) {
     const std::int64_t DC = std::int64_t{C} - SourceColLo + DestCol;
-    if (DC > FNCol) break;
+    if (DC > (FIsSparse ? INT32_MAX : FNCol)) break;
     for (int R = SourceRowLo; R <= SourceRowHi; ++R) {
       const std::int64_t DR = std::int64_t{R} - SourceRowLo + DestRow;
-      if (DR > FNRow) break;
-      PutVal(static_cast<int>(DC), static_cast<int>(DR), Src->GetVal(C, R));
+      if (DR > (FIsSparse ? INT32_MAX : FNRow)) break;
+      if (!Writable(DC, DR)) continue;
+      PutVal(static_cast<int>(DC), static_cast<int>(DR), E::ConvertElem<T>(Read(C, R)));
     }
   }
   Changed();
+}
+
+template <class T>
+void TMatrixBase<T>::StoreCells(int Nc, int Nr, TArray&& NewCells) {
+  TMatrixBase::Resize(Nc, Nr);
+  if (!OnChange) {
+    FMat = std::move(NewCells);
+    return;
+  }
+  // A handler watches: one SetVal per cell, and it may resize this matrix in between.
+  for (int C = 1; C <= Nc; ++C) {
+    for (int R = 1; R <= Nr; ++R)
+      SetVal(C, R, NewCells[Cells(C - 1, Nr) + static_cast<Size>(R - 1)]);
+  }
+}
+
+template <class T>
+typename TMatrixBase<T>::TArray TMatrixBase<T>::TransposedCells() const {
+  TArray Out;
+  try {
+    Out.resize(FMat.size());
+  } catch (const std::bad_alloc&) {
+    RaiseNoMemory();
+  }
+  // Cell [c, r] of the transpose (NrOfRows columns of NrOfColumns rows) is old [r, c].
+  const Size M = static_cast<Size>(FNRow), N = static_cast<Size>(FNCol);
+  constexpr Size kTile = 32;
+  for (Size C0 = 0; C0 < N; C0 += kTile) {
+    for (Size R0 = 0; R0 < M; R0 += kTile) {
+      for (Size C = C0; C < std::min(N, C0 + kTile); ++C) {
+        for (Size R = R0; R < std::min(M, R0 + kTile); ++R) Out[R * N + C] = FMat[C * M + R];
+      }
+    }
+  }
+  return Out;
 }
 
 // --- copies to vectors and 1-D arrays ----------------------------------------------------------
@@ -378,7 +472,7 @@ void TMatrixBase<T>::CopyFromVec(NMX_nmxbase::TDims Dim, const TVectorOf* Src, i
       const std::int64_t Step = std::int64_t{E} - FirstElem;
       const std::int64_t C = Down ? DestCol : DestCol + Step;
       const std::int64_t R = Down ? DestRow + Step : DestRow;
-      if (C > FNCol || R > FNRow) break;
+      if (FIsSparse ? (C > INT32_MAX || R > INT32_MAX) : (C > FNCol || R > FNRow)) break;
       PutVal(static_cast<int>(C), static_cast<int>(R), Src->GetVal(E));
     }
   }
@@ -445,12 +539,12 @@ int TMatrixBase<T>::CopyFrom1D(const std::vector<In>& Src, int FirstElem, int La
   const auto Len = static_cast<std::int64_t>(Src.size());
   if (FirstElem == 0 && LastElem == 0) LastElem = static_cast<int>(std::min<std::int64_t>(Len - 1, INT32_MAX));
   if (FirstElem < 0 || FirstElem >= Len || LastElem < 0 || LastElem >= Len) return -4;
-  if (!Inside(Col, Row)) return -5;
+  if (!Writable(Col, Row)) return -5;
   if (FirstElem > LastElem) std::swap(FirstElem, LastElem);
   for (int I = FirstElem; I <= LastElem; ++I) {
     const std::int64_t C = AsColumn ? Col : std::int64_t{Col} + I;
     const std::int64_t R = AsColumn ? std::int64_t{Row} + I : Row;
-    if (C > FNCol || R > FNRow) break;
+    if (!Writable(C, R)) break;
     PutVal(static_cast<int>(C), static_cast<int>(R), E::ConvertElem<T>(Src[static_cast<Size>(I)]));
   }
   return 0;
@@ -479,14 +573,14 @@ int TMatrixBase<T>::CopyFrom2D(const std::vector<std::vector<In>>& Src, int SrcC
   if (SrcRowLo == 0 && SrcRowHi == 0) SrcRowHi = SRows - 1;
   if (SrcColLo < 0 || SrcColLo >= SCols || SrcColHi < 0 || SrcColHi >= SCols) return -2;
   if (SrcRowLo < 0 || SrcRowLo >= SRows || SrcRowHi < 0 || SrcRowHi >= SRows) return -3;
-  if (!Inside(Col, Row)) return -5;
+  if (!Writable(Col, Row)) return -5;
   for (int I = SrcColLo; I <= SrcColHi; ++I) {
     const std::int64_t C = std::int64_t{Col} + I;
-    if (C > FNCol) break;
+    if (!Writable(C, Row)) break;
     const auto& Column = Src[static_cast<Size>(I)];
     for (int J = SrcRowLo; J <= SrcRowHi; ++J) {
       const std::int64_t R = std::int64_t{Row} + J;
-      if (R > FNRow || static_cast<Size>(J) >= Column.size()) break;
+      if (!Writable(C, R) || static_cast<Size>(J) >= Column.size()) break;
       PutVal(static_cast<int>(C), static_cast<int>(R), E::ConvertElem<T>(Column[static_cast<Size>(J)]));
     }
   }
@@ -519,5 +613,7 @@ int TMatrixBase<T>::DuplicateDataAsArray(T2DArray& Dest) const {
 
 template class TMatrixBase<double>;
 template class TMatrixBase<std::int32_t>;
+template void TMatrixBase<double>::CopyBlock(const TMatrixBase<std::int32_t>*, int, int, int, int,
+                                             int, int);
 
 }  // namespace NMX_matrix

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "math1/bins.h"
-#include "nmx/base/constants.h"
+#include "matrix/edge_profile.h"
 #include "nmx/base/errors.h"
 #include "nmx/math1/moments.h"
 #include "nmx/matrix/matrix.h"
@@ -188,52 +188,9 @@ int TMatrix::EdgeVector(NMX_nmxbase::TOrientation Orient, NMX_nmxbase::TEdgeOp E
 int TMatrix::EdgeVector(NMX_nmxbase::TOrientation Orient, NMX_nmxbase::TEdgeOp EdgeOp,
                         const NMX_nmxbase::TIntArray& EdgeIx, NMX_vector::TVector* Dest) {
   if (Dest == nullptr) return -1;
-  const bool Rowwise = Orient == NMX_nmxbase::orRowwise;
-  // Rowwise: one element per row over the listed columns; colwise the other way round.
-  const int Elements = Rowwise ? FNRow : FNCol;
-  const int Across = Rowwise ? FNCol : FNRow;
-  std::vector<int> Listed;
-  int Status = 0;
-  if (EdgeIx.empty()) {
-    for (int K = 1; K <= Across; ++K) Listed.push_back(K);
-  } else {
-    for (const int K : EdgeIx) {
-      if (K >= 1 && K <= Across) {
-        Listed.push_back(K);
-      } else {
-        Status = -2;
-      }
-    }
-  }
-  Dest->Resize(Elements);
-  std::vector<double> Values(Listed.size());
-  for (int E = 1; E <= Elements; ++E) {
-    for (Size K = 0; K < Listed.size(); ++K) {
-      Values[K] = Rowwise ? FMat[Offset(Listed[K], E)] : FMat[Offset(E, Listed[K])];
-    }
-    double X = 0.0;
-    switch (EdgeOp) {
-      case NMX_nmxbase::eoMin:
-        X = NMX_univconst::uc_MaxDouble;
-        for (const double V : Values) X = V < X ? V : X;
-        break;
-      case NMX_nmxbase::eoMax:
-        X = -NMX_univconst::uc_MaxDouble;
-        for (const double V : Values) X = V > X ? V : X;
-        break;
-      case NMX_nmxbase::eoSum:
-      case NMX_nmxbase::eoMean:
-        for (const double V : Values) X += V;
-        if (EdgeOp == NMX_nmxbase::eoMean) X /= Across;
-        break;
-      case NMX_nmxbase::eoStdDev:
-        // From the deviations about the mean, not from raw power sums.
-        if (Values.size() >= 3) X = std::max(0.0, NMX_math1::CentralMoments(Values).SampleStdDev());
-        break;
-    }
-    Dest->SetVal(E, X);
-  }
-  return Status;
+  return detail::EdgeProfile(
+      Orient, EdgeOp, EdgeIx, 1, FNCol, FNRow, [this](int C, int R) { return FMat[Offset(C, R)]; },
+      Dest);
 }
 
 // --- distances and resampling ------------------------------------------------------------------

@@ -13,6 +13,8 @@
 
 namespace NMX_matrix {
 
+class TIntMatrix;
+
 /// The matrix norms of TMatrix::Norm.
 enum TNormType : std::uint8_t { ntColwise = 0, ntRowwise = 1, ntSpectral = 2, ntFrobenius = 3 };
 
@@ -34,6 +36,14 @@ class NMX_API TMatrix : public TMatrixBase<double> {
   explicit TMatrix(NMX_platform::TComponent* AOwner = nullptr);
 
   std::string ClassName() const override { return "TMatrix"; }
+
+  using TMatrixBase<double>::CopyFrom;
+  /// CopyFrom of an integer matrix of either storage: selects and places as the copy from a
+  /// matrix of doubles (each bound clamped into the source's dimensions, reversed bounds
+  /// exchanged, targets outside dropped; OnChange at the end), each value read through the
+  /// source's GetVal and converted to double. nullptr does nothing.
+  void CopyFrom(const TIntMatrix* MatSource, int SourceColLo, int SourceRowLo, int SourceColHi,
+                int SourceRowHi, int DestCol, int DestRow);
 
   // --- random fills (each fires OnChange once) ----------------------------------------------
 
@@ -217,11 +227,6 @@ class NMX_API TMatrix : public TMatrixBase<double> {
                      NMX_nmxbase::TIntArray& RndColIx, NMX_nmxbase::TIntArray& RndRowIx);
 
  private:
-  // Resizes this matrix to Nc × Nr with its own Resize and writes Cells (column-major) into it
-  // as SetVal would: straight into the buffer without an OnChange handler, else one SetVal per
-  // cell, column by column. Results are computed before they are stored, so a result that is
-  // also an operand is never read after it was resized.
-  void StoreCells(int Nc, int Nr, std::vector<double>&& Cells);
   // The largest singular value; raises "near singular covariance matrix" on failure.
   double SpectralNorm() const;
   // Takes the cells of the nested array A, of the dimensions this matrix has.

@@ -2,6 +2,7 @@
 // dimensions, cell access, notifications, range normalisation, fills, copies and the checksum.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -65,7 +66,8 @@ class NMX_API TMatrixBase : public NMX_platform::TComponent {
   void SetNRows(int Nr);
 
   /// Gives the matrix Nc columns of Nr rows: cells inside both the old and the new dimensions
-  /// keep their values, new cells are 0. Fires OnChange, then OnResize, and returns true.
+  /// keep their values, new cells are 0. Fires OnChange, then OnResize (a matrix of integers:
+  /// OnResize, then OnChange), and returns true.
   /// Nc <= 0, Nr <= 0 or the current dimensions return false and fire nothing. Raises
   /// ENMXMatrixError ("Component "<Name>": not enough memory on heap") when the cells cannot
   /// be allocated; the matrix is then unchanged.
@@ -91,10 +93,17 @@ class NMX_API TMatrixBase : public NMX_platform::TComponent {
 
   /// Cell [Nc, Nr], or 0 outside the matrix.
   T GetVal(int Nc, int Nr) const noexcept {
+    if (FIsSparse) [[unlikely]] {
+      return SparseGetVal(Nc, Nr);
+    }
     return Inside(Nc, Nr) ? FMat[Offset(Nc, Nr)] : T(0);
   }
   /// Stores Value in cell [Nc, Nr] and fires OnChange; outside the matrix it does nothing.
   void SetVal(int Nc, int Nr, T Value) {
+    if (FIsSparse) [[unlikely]] {
+      SparseSetVal(Nc, Nr, Value);
+      return;
+    }
     if (!Inside(Nc, Nr)) return;
     FMat[Offset(Nc, Nr)] = Value;
     Changed();
@@ -433,15 +442,40 @@ class NMX_API TMatrixBase : public NMX_platform::TComponent {
   }
   /// Writes a cell as SetVal would: straight into the buffer without an OnChange handler.
   void PutVal(int Nc, int Nr, T Value) {
-    if (OnChange) {
+    if (OnChange || FIsSparse) {
       SetVal(Nc, Nr, Value);
     } else if (Inside(Nc, Nr)) {
       FMat[Offset(Nc, Nr)] = Value;
     }
   }
+  /// Whether the copies may write cell [Nc, Nr]: inside the matrix, or any positive indices
+  /// when the cells are kept in a list (SetVal then enlarges the matrix).
+  bool Writable(std::int64_t Nc, std::int64_t Nr) const noexcept {
+    if (FIsSparse) return Nc >= 1 && Nr >= 1 && Nc <= INT32_MAX && Nr <= INT32_MAX;
+    return Nc >= 1 && Nc <= FNCol && Nr >= 1 && Nr <= FNRow;
+  }
+  /// The cell access of a matrix that keeps its cells in a list instead of the buffer (the
+  /// sparse integer matrix); reached through GetVal and SetVal while FIsSparse is set.
+  virtual T SparseGetVal(int Nc, int Nr) const noexcept;
+  virtual void SparseSetVal(int Nc, int Nr, T Value);
+
   /// Replaces the cells by Cells (Nc columns of Nr rows, column-major) and the dimensions, then
   /// fires OnChange and OnResize. For the operations that build a new buffer.
   void TakeCells(int Nc, int Nr, TArray&& Cells);
+  /// Resizes this matrix to Nc × Nr with the base's Resize and writes Cells (column-major)
+  /// into it as SetVal would: straight into the buffer without an OnChange handler, else one
+  /// SetVal per cell, column by column. For the results of the products, which are computed
+  /// before they are stored, so a result that is also an operand is never read after it was
+  /// resized.
+  void StoreCells(int Nc, int Nr, TArray&& Cells);
+  /// The cells of the transpose (NrOfRows columns of NrOfColumns rows), column-major. Raises
+  /// "not enough memory on heap".
+  TArray TransposedCells() const;
+  /// CopyFrom's selection and placement from a matrix of cell type U, each value converted
+  /// to T; a source of no cells copies nothing. OnChange at the end.
+  template <class U>
+  void CopyBlock(const TMatrixBase<U>* MatSource, int SourceColLo, int SourceRowLo, int SourceColHi,
+                 int SourceRowHi, int DestCol, int DestRow);
   /// Raises ENMXMatrixError "Component "<Name>": not enough memory on heap".
   [[noreturn]] void RaiseNoMemory() const;
 
@@ -458,6 +492,8 @@ class NMX_API TMatrixBase : public NMX_platform::TComponent {
   int FPrecis[2] = {15, -1};
   TArray FMat;
   bool FirstCell = false;
+  /// Set while the cells live in a derived class's list; FMat is then empty.
+  bool FIsSparse = false;
 
  private:
   void CopyLineToVec(TVectorOf* DestVec, bool AlongRow, int Line, int First, int Last,
