@@ -23,45 +23,43 @@ namespace {
 
 constexpr double kNone = std::numeric_limits<double>::max();  // the scan's start: uc_MaxReal
 
-// The distance matrix (row-major, n × n) and the active rows, with each active row a's nearest
-// later active row: the first b > a with the smallest D[a][b] below kNone, or none.
+// The distance matrix (row-major, n × n) and the active rows in ascending order, with each
+// active row a's nearest later active row: the first b > a with the smallest D[a][b] below
+// kNone, or none.
 class TPairs {
  public:
-  TPairs(std::vector<double> D, Size n)
-      : FD(std::move(D)), FN(n), FActive(n, 1), FNear(n), FNearD(n) {
-    for (Size a = 0; a < n; ++a) Refresh(a);
+  TPairs(std::vector<double> D, Size n) : FD(std::move(D)), FN(n), FAlive(n), FNear(n), FNearD(n) {
+    for (Size a = 0; a < n; ++a) FAlive[a] = a;
+    for (Size a = 0; a < n; ++a) Refresh(a, a + 1);
   }
   double& At(Size a, Size b) { return FD[a * FN + b]; }
-  bool Active(Size a) const { return FActive[a] != 0; }
+  const std::vector<Size>& Alive() const { return FAlive; }
 
   // The closest pair, the first in the order (a, b) ascending on ties, as a scan of all pairs
   // finds it; when no distance lies below kNone, the first two active rows.
   std::pair<Size, Size> Closest() const {
     double Best = kNone;
     Size A = FN, B = FN;
-    for (Size a = 0; a < FN; ++a) {
-      if (FActive[a] && FNear[a] < FN && FNearD[a] < Best) {
+    for (const Size a : FAlive) {
+      if (FNear[a] < FN && FNearD[a] < Best) {
         Best = FNearD[a];
         A = a;
         B = FNear[a];
       }
     }
     if (A < FN) return {A, B};
-    for (A = 0; !FActive[A]; ++A) {
-    }
-    for (B = A + 1; !FActive[B]; ++B) {
-    }
-    return {A, B};
+    return {FAlive[0], FAlive[1]};
   }
 
   // Row a leaves; row b's distances have changed.
   void Merged(Size a, Size b) {
-    FActive[a] = 0;
-    Refresh(b);
-    for (Size i = 0; i < b; ++i) {
-      if (!FActive[i]) continue;
+    FAlive.erase(std::lower_bound(FAlive.begin(), FAlive.end(), a));
+    const auto AfterB = std::upper_bound(FAlive.begin(), FAlive.end(), b);
+    Refresh(b, static_cast<Size>(AfterB - FAlive.begin()));
+    for (Size k = 0; k < FAlive.size() && FAlive[k] < b; ++k) {
+      const Size i = FAlive[k];
       if (FNear[i] == a || FNear[i] == b) {
-        Refresh(i);
+        Refresh(i, k + 1);
       } else if (const double d = FD[i * FN + b]; d < kNone && (FNear[i] >= FN || d < FNearD[i] ||
                                                                 (d == FNearD[i] && b < FNear[i]))) {
         FNear[i] = b;
@@ -71,12 +69,15 @@ class TPairs {
   }
 
  private:
-  void Refresh(Size a) {
+  // Row a's nearest among the active rows from position From of the list on (all after a).
+  void Refresh(Size a, Size From) {
     double Best = kNone;
     Size B = FN;
-    for (Size b = a + 1; b < FN; ++b) {
-      if (FActive[b] && FD[a * FN + b] < Best) {
-        Best = FD[a * FN + b];
+    const double* const Row = FD.data() + a * FN;
+    for (Size k = From; k < FAlive.size(); ++k) {
+      const Size b = FAlive[k];
+      if (Row[b] < Best) {
+        Best = Row[b];
         B = b;
       }
     }
@@ -86,7 +87,7 @@ class TPairs {
 
   std::vector<double> FD;
   Size FN;
-  std::vector<std::uint8_t> FActive;
+  std::vector<Size> FAlive;
   std::vector<Size> FNear;
   std::vector<double> FNearD;
 };
@@ -162,13 +163,13 @@ int AgglomClustering(NMX_platform::TObject* Sender, TMatrix& DataMat,
     if (Feedback) Feedback(Sender, NMX_nmxbase::ProcStat, static_cast<double>(s) / n * 100);
     const auto [a, b] = P.Closest();
     const double Dab = P.At(a, b);
-    for (Size i = 0; i < nz; ++i) {
-      if (!P.Active(i) || i == a || i == b) continue;
-      const double d =
-          Updated(Method, P.At(a, i), P.At(b, i), Dab, Sizes[a], Sizes[b], Sizes[i], F);
-      P.At(i, b) = d;
-      P.At(b, i) = d;
+    // Row b first (contiguous), then its mirror in column b.
+    for (const Size i : P.Alive()) {
+      if (i == a || i == b) continue;
+      P.At(b, i) = Updated(Method, P.At(a, i), P.At(b, i), Dab, Sizes[a], Sizes[b], Sizes[i], F);
     }
+    for (const Size i : P.Alive())
+      if (i != a && i != b) P.At(i, b) = P.At(b, i);
     Merge[3 * (s - 1)] = Id[a];
     Merge[3 * (s - 1) + 1] = Id[b];
     Merge[3 * (s - 1) + 2] = static_cast<std::int32_t>(nz + s);
