@@ -27,7 +27,7 @@ inline void DistancesOf(const double* x, Size p, const double* C, Size K, Size F
     V Cv[NV];
     for (int v = 0; v < NV; ++v) Cv[v] = *reinterpret_cast<const U*>(Cj + v * W);
     for (int o = 0; o < NO; ++o) {
-      V xj;
+      V xj = {};
       for (int l = 0; l < W; ++l) xj[l] = x[static_cast<Size>(o) * p + j];
       for (int v = 0; v < NV; ++v) {
         const V D = xj - Cv[v];
