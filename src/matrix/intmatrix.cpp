@@ -358,7 +358,7 @@ void TIntMatrix::TakeCellsAsElements(int Nc, int Nr, const std::vector<std::int3
 }
 
 template <class Op>
-void TIntMatrix::OnDense(Op&& Operation) {
+void TIntMatrix::OnDense(Op&& Operation, bool AdoptShape) {
   if (!FIsSparse) {
     Operation(static_cast<Base&>(*this));
     return;
@@ -377,7 +377,7 @@ void TIntMatrix::OnDense(Op&& Operation) {
   const bool SameShape = Twin->FNCol == StartCols && Twin->FNRow == StartRows;
   const int KeepCols = FNCol, KeepRows = FNRow;
   TakeCellsAsElements(Twin->FNCol, Twin->FNRow, Twin->FMat);
-  if (SameShape) {
+  if (SameShape && !AdoptShape) {
     FNCol = KeepCols;
     FNRow = KeepRows;
   }
@@ -756,14 +756,14 @@ int TIntMatrix::ExportAsASC(const std::string& FileName, const std::string& Comm
 
 int TIntMatrix::ImportASC(const std::string& FileName, std::string& Comment) {
   int Status = 0;
-  OnDense([&](Base& M) { Status = M.ImportASC(FileName, Comment); });
+  OnDense([&](Base& M) { Status = M.ImportASC(FileName, Comment); }, true);
   return Status;
 }
 
 int TIntMatrix::ImportASC(const std::string& FileName, std::string& Comment,
                           NMX_nmxbase::TStr2DArray& CustData) {
   int Status = 0;
-  OnDense([&](Base& M) { Status = M.ImportASC(FileName, Comment, CustData); });
+  OnDense([&](Base& M) { Status = M.ImportASC(FileName, Comment, CustData); }, true);
   return Status;
 }
 
@@ -775,7 +775,7 @@ bool TIntMatrix::StoreOnFile(int LoC, int LoR, int HiC, int HiR,
 
 bool TIntMatrix::LoadFromFile(const std::string& FileName, bool AdjustMatrixSize) {
   bool Ok = false;
-  OnDense([&](Base& M) { Ok = M.LoadFromFile(FileName, AdjustMatrixSize); });
+  OnDense([&](Base& M) { Ok = M.LoadFromFile(FileName, AdjustMatrixSize); }, true);
   return Ok;
 }
 
@@ -786,7 +786,7 @@ void TIntMatrix::SaveToStream(std::ostream& OutStream, int LoC, int LoR, int HiC
 
 bool TIntMatrix::LoadFromStream(std::istream& InStream, bool AdjustMatrixSize) {
   bool Ok = false;
-  OnDense([&](Base& M) { Ok = M.LoadFromStream(InStream, AdjustMatrixSize); });
+  OnDense([&](Base& M) { Ok = M.LoadFromStream(InStream, AdjustMatrixSize); }, true);
   return Ok;
 }
 

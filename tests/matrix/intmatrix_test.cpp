@@ -605,6 +605,16 @@ TEST(IntMatrixFiles, SparseWritesCellsAndReadsIntoItsList) {
   TIntMatrix Back3(nullptr, SparseStorage, 1);
   ASSERT_TRUE(Back3.LoadFromStream(Stream, true));
   EXPECT_EQ(Text(Back3), Text(S));
+
+  // A file of zeros keeps its dimensions in a sparse matrix too, though no element is stored.
+  nmx_test::TempFile Zeros("z.asc");
+  Zeros.Write(
+      "zeros\n2\t;nr. of columns\n3\t;nr. of rows\nFALSE FALSE FALSE FALSE\n0 0\n0 0\n0 0\n");
+  TIntMatrix Z(nullptr, SparseStorage, 1);
+  ASSERT_EQ(Z.ImportASC(Zeros.Path(), Comment), 0);
+  EXPECT_EQ(Z.SparseNumElem(), 0);
+  EXPECT_EQ(Z.NrOfColumns(), 2);
+  EXPECT_EQ(Z.NrOfRows(), 3);
 }
 
 TEST(IntMatrixFiles, CorruptInputsFailCleanly) {

@@ -303,9 +303,10 @@ class NMX_API TIntMatrix : public TMatrixBase<std::int32_t> {
   // The dense matrix the base's bodies run on: this one, or Holder set to the twin.
   const Base& DenseView(std::unique_ptr<TIntMatrix>& Holder) const;
   // Runs Op on this dense matrix, or on a dense twin of a sparse one whose cells then
-  // replace the elements.
+  // replace the elements. A twin whose shape did not change leaves the dimensions as they
+  // were, unless AdoptShape (the readers: the file's dimensions hold whatever cells it has).
   template <class Op>
-  void OnDense(Op&& Operation);
+  void OnDense(Op&& Operation, bool AdoptShape = false);
   // Replaces the elements by the nonzero cells (column-major, Nc × Nr), dimensions Nc × Nr.
   void TakeCellsAsElements(int Nc, int Nr, const std::vector<std::int32_t>& Cells);
   // Stores a computed result (column-major Nc × Nr) in this matrix, in its storage.
