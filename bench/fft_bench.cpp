@@ -84,51 +84,46 @@ double Disagreement(Size N, bool Inverse) {
   return Diff / Largest;
 }
 
+// Both sides work in place, so each iteration first copies the input (BM_Copy times that).
+void TimeOurs(benchmark::State& State, bool Inverse) {
+  const Size N = static_cast<Size>(State.range(0));
+  const std::vector<double> X = Input(N);
+  NMX_fourier::TFastFourier F;
+  F.SetNumData(static_cast<int>(N));
+  for (auto _ : State) {
+    std::memcpy(F.FData.data(), X.data(), X.size() * sizeof(double));
+    if (Inverse)
+      F.InverseTransform();
+    else
+      F.Transform();
+    benchmark::DoNotOptimize(F.FData.data());
+  }
+}
+
+// FFTW's backward plan has our forward sign; our inverse is its forward plan scaled by 1/N.
+void TimePeer(benchmark::State& State, bool Inverse) {
+  const Size N = static_cast<Size>(State.range(0));
+  const std::vector<double> X = Input(N);
+  TPeer P(N, Inverse ? FFTW_FORWARD : FFTW_BACKWARD);
+  for (auto _ : State) {
+    std::memcpy(P.Data(), X.data(), X.size() * sizeof(double));
+    P.Execute();
+    if (Inverse) P.Scale();
+    benchmark::DoNotOptimize(P.Data());
+  }
+}
+
 void BM_Transform(benchmark::State& State) {
-  const Size N = static_cast<Size>(State.range(0));
-  const std::vector<double> X = Input(N);
-  NMX_fourier::TFastFourier F;
-  F.SetNumData(static_cast<int>(N));
-  for (auto _ : State) {
-    std::memcpy(F.FData.data(), X.data(), X.size() * sizeof(double));
-    F.Transform();
-    benchmark::DoNotOptimize(F.FData.data());
-  }
+  TimeOurs(State, false);
 }
-
 void BM_Fftw(benchmark::State& State) {
-  const Size N = static_cast<Size>(State.range(0));
-  const std::vector<double> X = Input(N);
-  TPeer P(N, FFTW_BACKWARD);
-  for (auto _ : State) {
-    std::memcpy(P.Data(), X.data(), X.size() * sizeof(double));
-    P.Execute();
-    benchmark::DoNotOptimize(P.Data());
-  }
+  TimePeer(State, false);
 }
-
 void BM_InverseTransform(benchmark::State& State) {
-  const Size N = static_cast<Size>(State.range(0));
-  const std::vector<double> X = Input(N);
-  NMX_fourier::TFastFourier F;
-  F.SetNumData(static_cast<int>(N));
-  for (auto _ : State) {
-    std::memcpy(F.FData.data(), X.data(), X.size() * sizeof(double));
-    F.InverseTransform();
-    benchmark::DoNotOptimize(F.FData.data());
-  }
+  TimeOurs(State, true);
 }
-
 void BM_FftwInverse(benchmark::State& State) {
-  const Size N = static_cast<Size>(State.range(0));
-  const std::vector<double> X = Input(N);
-  TPeer P(N, FFTW_FORWARD);
-  for (auto _ : State) {
-    std::memcpy(P.Data(), X.data(), X.size() * sizeof(double));
-    P.Execute();
-    P.Scale();
-    benchmark::DoNotOptimize(P.Data());
-  }
+  TimePeer(State, true);
 }
 
 void BM_Copy(benchmark::State& State) {

@@ -6,7 +6,6 @@
 // LAPACK runs on one thread (OpenBLAS is told so when it is the provider), and the nmx side is
 // timed at each instruction-set level too. Both sides include their copies of the input.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "math1/isa.h"
 #include "nmx/openarrays/linalg.h"
 #include "nmx/platform/random.h"
+#include "support/lapack_threads.h"
 #include "support/ratio_main.h"
 
 extern "C" {
@@ -120,18 +120,10 @@ BENCHMARK(BM_InvertArray_Isa)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Determinant)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lapack_dgetrf)->Unit(benchmark::kMillisecond);
 
-// OpenBLAS starts a thread per core; the comparison is one core against one core.
-void SingleThreadedLapack() {
-  using TSetThreads = void (*)(int);
-  if (void* F = dlsym(RTLD_DEFAULT, "openblas_set_num_threads")) {
-    reinterpret_cast<TSetThreads>(F)(1);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  SingleThreadedLapack();
+  nmx_bench::SingleThreadedLapack();
   return nmx_bench::RunWithRatios(
       argc, argv,
       {{"InvertArray 500 / dgetrf+dgetri", "BM_InvertArray", "BM_Lapack_dgetrf_dgetri"},

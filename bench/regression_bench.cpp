@@ -15,7 +15,6 @@
 // prints, once, how far the coefficients of each pair differ and how well each fits. LAPACK
 // runs on one thread (OpenBLAS is told so when it is the provider).
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -31,6 +30,7 @@
 #include "nmx/matrix/matrix.h"
 #include "nmx/platform/random.h"
 #include "nmx/vector/vector.h"
+#include "support/lapack_threads.h"
 #include "support/ratio_main.h"
 
 extern "C" {
@@ -397,18 +397,10 @@ void CheckRegression(int Kind) {
       DiffPeer, kTol, RelDiff(Ours, Peer), Near, Info, Rank, Cond);
 }
 
-// OpenBLAS starts a thread per core; the comparison is one core against one core.
-void SingleThreadedLapack() {
-  using TSetThreads = void (*)(int);
-  if (void* F = dlsym(RTLD_DEFAULT, "openblas_set_num_threads")) {
-    reinterpret_cast<TSetThreads>(F)(1);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  SingleThreadedLapack();
+  nmx_bench::SingleThreadedLapack();
   for (int Kind = 0; Kind < kKinds; ++Kind) CheckPoly(Kind);
   for (int Kind = 0; Kind < kKinds; ++Kind) CheckRegression(Kind);
   return nmx_bench::RunWithRatios(
