@@ -1,9 +1,11 @@
 // TCurveFit: the closed-form fits (straight line, parabola, circle), evaluation of the stored
 // model and the analysis of variance.
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <span>
 
+#include "math1/parabola_fit.h"
 #include "nmx/base/constants.h"
 #include "nmx/math1/polynomial.h"
 #include "nmx/math2/curvefit.h"
@@ -68,34 +70,16 @@ void TCurveFit::CalcParabolFit(double& k0, double& k1, double& k2, double& FitQu
     FRegMod = rmNone;
     throw ENMXMath2Error("CalcParabolFit: not enough data points");
   }
-  double mx = 0, my = 0, Var = 0;
-  FData->MeanVar(1, 1, 1, n, mx, Var);
-  FData->MeanVar(2, 1, 2, n, my, Var);
-  double Su = 0, Sv = 0, Suu = 0, Svv = 0, Suv = 0, Suuv = 0, Suuu = 0, Suuuu = 0;
-  for (int r = 1; r <= n; ++r) {
-    const double u = FData->Elem(1, r) - mx, v = FData->Elem(2, r) - my;
-    Su += u;
-    Sv += v;
-    Suu += u * u;
-    Svv += v * v;
-    Suv += u * v;
-    Suuv += u * u * v;
-    Suuu += u * u * u;
-    Suuuu += u * u * u * u;
-  }
-  const double A = n * Suu - Su * Su;
-  const double B = n * Suuv - Suu * Sv;
-  const double C = n * Suuu - Suu * Su;
-  const double D = n * Suv - Su * Sv;
-  const double E = n * Suuuu - Suu * Suu;
-  const double c2 = C * C != A * E ? (A * B - C * D) / (A * E - C * C) : 0.0;
-  const double c1 = A != 0.0 ? (D - C * c2) / A : 0.0;
-  const double c0 = (Sv - c1 * Su - c2 * Suu) / n;
-  k2 = c2;
-  k1 = c1 - 2 * c2 * mx;
-  k0 = mx * mx * c2 + c0 - mx * c1 + my;
-  const double q = Svv - Sv * Sv / n;
-  FitQual = q != 0.0 ? (Sv * c0 + c1 * Suv + c2 * Suuv - Sv * Sv / n) / q : 1.0;
+  // Column-major cells: column 1 holds x, column 2 y, each NrOfRows long.
+  const auto Cells = FData->Data();
+  const auto Rows = static_cast<std::size_t>(FData->NrOfRows());
+  const auto N = static_cast<std::size_t>(n);
+  const NMX_math1::detail::TParabolaFit F =
+      NMX_math1::detail::FitParabola(Cells.subspan(0, N), Cells.subspan(Rows, N));
+  k0 = F.k0;
+  k1 = F.k1;
+  k2 = F.k2;
+  FitQual = F.FitQual;
   StoreModel(rmParabolic, {k0, k1, k2}, FitQual);
 }
 

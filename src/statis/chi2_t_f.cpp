@@ -27,7 +27,9 @@ constexpr double kInvSqrt2Pi = 0.3989422804014327;
 constexpr double kInvSqrt2Hi = 0.7071067811865476;
 constexpr double kInvSqrt2Lo = -4.833646656726457e-17;
 
-double NormalDensity(double z) { return kInvSqrt2Pi * std::exp(-0.5 * z * z); }
+double NormalDensity(double z) {
+  return kInvSqrt2Pi * std::exp(-0.5 * z * z);
+}
 
 // z = ν/(ν + x²) and w = x²/(ν + x²) for |x| = Abs, each with its rounding error (ZLo, WLo),
 // so that the powers z^(ν/2) and w^(1/2) deep in a tail cost a few ulps, not ν/2 times the
@@ -90,8 +92,8 @@ TFSplit FToBeta(double x, double m, double n) {
   const double d = n + mx, Part = d - n;  // n + m·x = d + dLo (two-sum)
   const double dLo = ((n - (d - Part)) + (mx - Part)) + mxLo;
   const double y = mx / d, w = n / d;
-  const double Lo = y <= w ? (std::fma(-y, d, mx) + mxLo - y * dLo) / d
-                           : (std::fma(-w, d, n) - w * dLo) / d;
+  const double Lo =
+      y <= w ? (std::fma(-y, d, mx) + mxLo - y * dLo) / d : (std::fma(-w, d, n) - w * dLo) / d;
   return {y, w, Lo};
 }
 
@@ -216,9 +218,13 @@ double Chi2Upper(double x, int df) {
   return Chi2Tails(x, df).Upper;
 }
 
-double TUpper(double x, int df) { return TTails(x, df).Upper; }
+double TUpper(double x, int df) {
+  return TTails(x, df).Upper;
+}
 
-double FUpper(double x, int df1, int df2) { return FTails(x, df1, df2).Upper; }
+double FUpper(double x, int df1, int df2) {
+  return FTails(x, df1, df2).Upper;
+}
 
 }  // namespace detail
 
@@ -245,7 +251,9 @@ double chi2DistriQuantile(double p, int df) {
   return 2 * detail::GammaPInv(0.5 * df, p, 1 - p);
 }
 
-double tDistriIntegral(double x, int df) { return detail::TTails(x, df).Lower; }
+double tDistriIntegral(double x, int df) {
+  return detail::TTails(x, df).Lower;
+}
 
 double tDistriDensity(double x, int df) {
   if (std::isnan(x) || df <= 0) return kNaN;
@@ -259,11 +267,11 @@ double tDistriDensity(double x, int df) {
   const double Power = std::pow(S.Z, b) * (1 + b * S.ZLo / S.Z);
   // C from the table for small ν; for large ν as exp(δ(b) - δ(a) - bd0(a, b))/√(2π) (δ
   // Stirling's remainder, bd0 the deviance term), whose exponent is small.
-  const double C = df <= 60 ? detail::GammaOfHalf(b) /
-                                  (detail::GammaOfHalf(a) * std::sqrt(n * detail::kPi))
-                            : std::exp(detail::StirlingError(b) - detail::StirlingError(a) -
-                                       detail::Deviance(a, b)) *
-                                  detail::kInvSqrt2Pi;
+  const double C =
+      df <= 60
+          ? detail::GammaOfHalf(b) / (detail::GammaOfHalf(a) * std::sqrt(n * detail::kPi))
+          : std::exp(detail::StirlingError(b) - detail::StirlingError(a) - detail::Deviance(a, b)) *
+                detail::kInvSqrt2Pi;
   return C * Power;
 }
 
@@ -287,7 +295,9 @@ double tDistriQuantile(double p, int df) {
   return p < 0.5 ? -t : t;
 }
 
-double FDistriIntegral(double x, int df1, int df2) { return detail::FTails(x, df1, df2).Lower; }
+double FDistriIntegral(double x, int df1, int df2) {
+  return detail::FTails(x, df1, df2).Lower;
+}
 
 double FDistriDensity(double x, int df1, int df2) {
   if (std::isnan(x) || df1 <= 0 || df2 <= 0) return kNaN;

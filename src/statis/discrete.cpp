@@ -24,7 +24,9 @@ detail::TTailPair BinomTails(int n, double p, int k) {
   return detail::BetaTails(n - k, k + 1.0, 1 - p, p);
 }
 
-bool ValidBinom(int n, double p) { return n >= 0 && p >= 0 && p <= 1; }
+bool ValidBinom(int n, double p) {
+  return n >= 0 && p >= 0 && p <= 1;
+}
 
 // The Mann-Whitney distribution is computed exactly for samples with n1·n2 up to this many
 // pairs (the work grows like (n1·n2)², a tenth of a second at the limit); beyond, by the normal

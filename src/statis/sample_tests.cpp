@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/file_helpers.h"
+#include "math1/ranks.h"
 #include "nmx/math1/moments.h"
 #include "nmx/math1/sort.h"
 #include "nmx/openarrays/sort.h"
@@ -83,20 +84,8 @@ double TTestOf(double Est, double Null, double Se, double Df, bool TwoSided, dou
 
 // Average ranks (1-based) of Values, and Σ(t³ - t) over the groups of ties.
 std::vector<double> AverageRanks(std::span<const double> Values, double& TieSum) {
-  TDoubleArray Sorted(Values.begin(), Values.end());
-  NMX_nmxbase::TIntArray Ix;
-  NMX_openarrays::SortArray(true, Sorted, Ix);
-  std::vector<double> Ranks(Values.size(), 1.0);
-  TieSum = 0.0;
-  for (Size i = 0; i < Sorted.size();) {
-    Size j = i + 1;
-    while (j < Sorted.size() && Sorted[j] == Sorted[i]) ++j;
-    const double Avg = (static_cast<double>(i) + 1.0 + static_cast<double>(j)) / 2.0;
-    for (Size k = i; k < j; ++k) Ranks[static_cast<Size>(Ix[k] - 1)] = Avg;
-    const double T = static_cast<double>(j - i);
-    TieSum += T * T * T - T;
-    i = j;
-  }
+  std::vector<double> Ranks(Values.size());
+  TieSum = NMX_math1::detail::AverageRanks(Values, Ranks);
   return Ranks;
 }
 

@@ -47,7 +47,9 @@ TDouble2 Log(TDouble2 a) {
   const double Hi = std::log(a.Hi);
   return Sum({Hi, 0}, {a.Lo / a.Hi, 0});
 }
-double Exp(TDouble2 a) { return std::exp(a.Hi) * (1 + a.Lo); }
+double Exp(TDouble2 a) {
+  return std::exp(a.Hi) * (1 + a.Lo);
+}
 
 }  // namespace
 

@@ -10,7 +10,7 @@ namespace NMX_math2 {
 /// values gets the mean of its ranks. Ranks is resized to Data's length and element i receives
 /// the rank of element i (Ranks may be Data). Returns the tie sum Σ t(t² - 1) over the runs
 /// (not divided by 12), which rank tests need for their tie correction. NaNs are no ties of
-/// each other; where they land in the order is not defined.
+/// each other: they rank after every number, in their order.
 NMX_API double CalcRanks(const NMX_vector::TVector& Data, NMX_vector::TVector& Ranks);
 
 }  // namespace NMX_math2
