@@ -686,6 +686,44 @@ void Wavelets() {
   std::printf("rebuilt from them: largest error %.1e\n", Err);
 }
 
+// Paired and blocked data without assuming a distribution: Wilcoxon's signed-rank test on two
+// soporific drugs tried on the same patients, Friedman's test on eight bee repellents laid out
+// in the rows of a Latin square, and Lilliefors' test of whether the resistors are normal.
+void RankTests() {
+  Heading("Rank and normality tests");
+  std::string Comment;
+  NMX_matrix::TMatrix Sleep;
+  if (Sleep.ImportASC(NMX_EXAMPLES_DATA_DIR "/sleep.asc", Comment) == 0) {
+    NMX_nmxbase::TDoubleArray Drug1, Drug2;
+    for (int r = 1; r <= Sleep.NrOfRows(); ++r) {
+      Drug1.push_back(Sleep.Elem(1, r));
+      Drug2.push_back(Sleep.Elem(2, r));
+    }
+    double Median = 0, RankSum = 0, Lo = 0, Hi = 0;
+    NMX_statis::WilcoxonSignedRankTest(Drug1, Drug2, 0.05, false, Median, RankSum, Lo, Hi);
+    std::printf("%s\n", Comment.c_str());
+    std::printf(
+        "signed-rank test, drug 1 - drug 2: median difference %.2f h, rank sum of the positive "
+        "differences %.0f, outside [%.0f, %.0f] at the 5 %% level: %s\n",
+        Median, RankSum, Lo, Hi,
+        RankSum < Lo || RankSum > Hi ? "the drugs differ" : "no difference");
+  }
+  NMX_matrix::TMatrix Sprays;
+  if (Sprays.ImportASC(NMX_EXAMPLES_DATA_DIR "/sprays.asc", Comment) == 0) {
+    double Chi2 = 0;
+    const double P = NMX_statis::FriedmanTest(Sprays, Chi2);
+    std::printf("%s\nFriedman's test of the %d sprays over %d rows: chi2 %.2f, p-value %.3g\n",
+                Comment.c_str(), Sprays.NrOfColumns(), Sprays.NrOfRows(), Chi2, P);
+  }
+  NMX_vector::TVector R;
+  if (R.ImportASC(NMX_EXAMPLES_DATA_DIR "/resistors.asc", Comment) == 0) {
+    const int n = R.NrOfElem();
+    const double D = NMX_statis::PerformLillieforsTest(&R, false);
+    std::printf("Lilliefors' test of the %d resistors: D %.4f, p-value %.3g (two batches mixed)\n",
+                n, D, NMX_statis::LillieforsPValue(n, D));
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -706,5 +744,6 @@ int main() {
   Signals();
   Spectrum();
   Wavelets();
+  RankTests();
   return 0;
 }
