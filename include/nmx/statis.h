@@ -1,11 +1,12 @@
 // NMX_statis: distributions, special functions, hypothesis tests, robust estimators and the
-// evaluation of classifiers.
+// evaluation of classifiers, cross validation.
 #pragma once
 
 #include "nmx/statis/classif_scores.h"
 #include "nmx/statis/contingency.h"
 #include "nmx/statis/contingency_tests.h"
 #include "nmx/statis/correlation.h"
+#include "nmx/statis/crossvalidator.h"
 #include "nmx/statis/density.h"
 #include "nmx/statis/distributions.h"
 #include "nmx/statis/durbin_watson.h"
