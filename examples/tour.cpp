@@ -724,6 +724,67 @@ void RankTests() {
   }
 }
 
+// Telling versicolor from virginica: a nearest-class-mean classifier on the four measurements,
+// cross-validated. The validator draws the test sets; the two callbacks are the whole model.
+void IrisClassifier() {
+  Heading("The iris flowers: a classifier, cross-validated");
+  NMX_datatable::TDataTable T;
+  if (T.ImportFromCSV(NMX_EXAMPLES_DATA_DIR "/iris.csv", NMX_datatable::csvComma, true, false) < 0)
+    return;
+  const int Species = T.FindColIndex("species"), Vars = Species - 1;
+  // Versicolor (level 2) and virginica (level 3): 100 flowers, virginica the positive class.
+  NMX_matrix::TMatrix X, Y;
+  std::vector<int> Rows;
+  for (int r = 1; r <= T.NrOfRows(); ++r)
+    if (T.Elem(Species, r) >= 2) Rows.push_back(r);
+  const int n = static_cast<int>(Rows.size());
+  X.Resize(Vars, n);
+  Y.Resize(1, n);
+  for (int i = 1; i <= n; ++i) {
+    for (int c = 1; c <= Vars; ++c)
+      X.SetVal(c, i, T.Elem(c, Rows[static_cast<std::size_t>(i - 1)]));
+    Y.SetVal(1, i, T.Elem(Species, Rows[static_cast<std::size_t>(i - 1)]) == 3 ? 1 : 0);
+  }
+
+  NMX_statis::TCrossValidator CV;
+  CV.SetXMat(&X);
+  CV.SetYMat(&Y);
+  CV.SetSizeTestSet(10);
+  // The model: the mean flower of each class over the training rows.
+  std::vector<double> Mean[2];
+  CV.OnModelCreateRequest = [&](NMX_platform::TObject*, int, const NMX_nmxbase::TIntArray& Train,
+                                bool& Success) {
+    int Count[2] = {0, 0};
+    for (auto& M : Mean) M.assign(static_cast<std::size_t>(Vars), 0.0);
+    for (const int r : Train) {
+      const int k = static_cast<int>(Y.Elem(1, r));
+      ++Count[k];
+      for (int c = 1; c <= Vars; ++c) Mean[k][static_cast<std::size_t>(c - 1)] += X.Elem(c, r);
+    }
+    for (int k = 0; k < 2; ++k)
+      for (double& m : Mean[k]) m /= Count[k];
+    Success = Count[0] > 0 && Count[1] > 0;
+  };
+  // The response: how much nearer the flower lies to the virginica mean; positive above 0.
+  CV.OnModelApplyRequest = [&](NMX_platform::TObject*, int, const NMX_nmxbase::TDoubleArray& P,
+                               NMX_nmxbase::TDoubleArray& Response,
+                               NMX_nmxbase::TDoubleArray& Thresh) {
+    double D[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+      for (std::size_t c = 0; c < P.size(); ++c) D[k] += (P[c] - Mean[k][c]) * (P[c] - Mean[k][c]);
+    Response[0] = D[0] - D[1];
+    Thresh[0] = 0.0;
+  };
+  NMX_platform::SetRandSeed(1936);
+  if (CV.Execute()) {
+    std::printf(
+        "nearest class mean, %d flowers in test sets of %d: %d virginica and %d versicolor right, "
+        "%d and %d wrong; true positive rate %.2f, Matthews' correlation %.3f\n",
+        n, CV.SizeTestSet(), CV.TPCnt(1), CV.TNCnt(1), CV.FNCnt(1), CV.FPCnt(1), CV.TPRate(1),
+        CV.MatthewsCorr(1));
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -745,5 +806,6 @@ int main() {
   Spectrum();
   Wavelets();
   RankTests();
+  IrisClassifier();
   return 0;
 }
