@@ -724,10 +724,11 @@ void RankTests() {
   }
 }
 
-// Telling versicolor from virginica: a nearest-class-mean classifier on the four measurements,
-// cross-validated. The validator draws the test sets; the two callbacks are the whole model.
+// Telling versicolor from virginica: petal length as a score, judged by its ROC curve; then a
+// nearest-class-mean classifier on the four measurements, cross-validated. The validator draws
+// the test sets; the two callbacks are the whole model.
 void IrisClassifier() {
-  Heading("The iris flowers: a classifier, cross-validated");
+  Heading("The iris flowers: a score, its ROC curve, and a classifier cross-validated");
   NMX_datatable::TDataTable T;
   if (T.ImportFromCSV(NMX_EXAMPLES_DATA_DIR "/iris.csv", NMX_datatable::csvComma, true, false) < 0)
     return;
@@ -744,6 +745,24 @@ void IrisClassifier() {
     for (int c = 1; c <= Vars; ++c)
       X.SetVal(c, i, T.Elem(c, Rows[static_cast<std::size_t>(i - 1)]));
     Y.SetVal(1, i, T.Elem(Species, Rows[static_cast<std::size_t>(i - 1)]) == 3 ? 1 : 0);
+  }
+
+  // Petal length alone as a score: the ROC curve, its area and the best thresholds.
+  NMX_statis::TCFEvaluator Eval;
+  Eval.SetNData(n);
+  for (int i = 1; i <= n; ++i) {
+    Eval.SetTrueData(i, Y.Elem(1, i));
+    Eval.SetEstimData(i, X.Elem(T.FindColIndex("Petal.Length"), i));
+  }
+  NMX_nmxbase::TDouble2DArray ROC;
+  int Best = 0;
+  double AUC = 0, ThMCC = 0, ThAcc = 0, ThInf = 0;
+  if (Eval.OptimizeThresholds(ROC, Best, AUC, ThMCC, ThAcc, ThInf) == 0) {
+    Eval.CalcConfusionMatrix(ThMCC);
+    std::printf(
+        "petal length as a score for virginica: AUC %.4f over %zu ROC points; the best "
+        "Matthews' correlation %.3f at %.2f cm (accuracy best at %.2f cm)\n",
+        AUC, ROC[0].size(), Eval.MatthewsCorr(), ThMCC, ThAcc);
   }
 
   NMX_statis::TCrossValidator CV;

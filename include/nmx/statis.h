@@ -2,6 +2,7 @@
 // evaluation of classifiers, cross validation.
 #pragma once
 
+#include "nmx/statis/cfevaluator.h"
 #include "nmx/statis/classif_scores.h"
 #include "nmx/statis/contingency.h"
 #include "nmx/statis/contingency_tests.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -29,12 +28,10 @@ using nmx_fuzz::Check;
 using NMX_nmxbase::TDouble2DArray;
 using NMX_vector::TVector;
 
-// Takes bytes off the front of the input; past its end every read gives 0.
-class TBytes {
+// The input's bytes and the values this target draws from them.
+class TBytes : public nmx_fuzz::TByteReader {
  public:
-  TBytes(const std::uint8_t* Data, std::size_t Size) : P(Data), End(Data + Size) {}
-  std::uint8_t Byte() { return P < End ? *P++ : 0; }
-  int Small(int Lo, int Hi) { return Lo + Byte() % (Hi - Lo + 1); }  // Lo..Hi
+  using TByteReader::TByteReader;
   int Int() {
     std::uint32_t V = 0;
     for (int i = 0; i < 4; ++i) V = V << 8 | Byte();
@@ -49,13 +46,8 @@ class TBytes {
         return std::numeric_limits<double>::infinity();
       case 2:
         return -std::numeric_limits<double>::max();
-      case 3: {
-        double D = 0;
-        std::uint64_t Bits = 0;
-        for (int i = 0; i < 8; ++i) Bits = Bits << 8 | Byte();
-        std::memcpy(&D, &Bits, sizeof D);
-        return D;
-      }
+      case 3:
+        return AnyDouble();
       default:
         return (Byte() - 128) / 8.0;
     }
@@ -71,10 +63,6 @@ class TBytes {
         return Small(0, N + 2);
     }
   }
-
- private:
-  const std::uint8_t* P;
-  const std::uint8_t* End;
 };
 
 void FillVector(TBytes& B, TVector& V, int N) {
