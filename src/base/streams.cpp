@@ -191,4 +191,23 @@ std::string TMixedFStream::ReadLn() {
   return Line;
 }
 
+std::string TMixedFStream::ReadChars(std::int32_t Count) {
+  CheckReadable();
+  if (Count < 0 || Count > BytesLeft())
+    throw NMX_platform::EInOutError("TMixedFStream: read beyond end of file " + Quoted(FFileName));
+  std::string Text(static_cast<std::size_t>(Count), '\0');
+  ReadBytes(Text.data(), Count);
+  return Text;
+}
+
+std::int64_t TMixedFStream::BytesLeft() {
+  CheckReadable();
+  const std::streampos Here = FFile.tellg();
+  if (Here == std::streampos(-1)) return 0;
+  FFile.seekg(0, std::ios::end);
+  const std::streampos End = FFile.tellg();
+  FFile.seekg(Here);
+  return End == std::streampos(-1) ? 0 : static_cast<std::int64_t>(End - Here);
+}
+
 }  // namespace NMX_streams

@@ -13,6 +13,7 @@
 
 #include "base/file_helpers.h"
 #include "base/text_scanner.h"
+#include "base/xml_text.h"
 #include "datatable/table_files.h"
 #include "datatable/table_internals.h"
 #include "nmx/base/errors.h"
@@ -53,137 +54,9 @@ std::string_view Trimmed(std::string_view S) noexcept {
   return S;
 }
 
-// Text for element content and attribute values: the five special characters as entities,
-// control characters as numeric references (so line breaks and TABs survive exactly).
-void AppendEscaped(std::string& Out, std::string_view S) {
-  for (const char C : S) {
-    switch (C) {
-      case '&':
-        Out += "&amp;";
-        break;
-      case '<':
-        Out += "&lt;";
-        break;
-      case '>':
-        Out += "&gt;";
-        break;
-      case '"':
-        Out += "&quot;";
-        break;
-      case '\'':
-        Out += "&apos;";
-        break;
-      default: {
-        const auto B = static_cast<unsigned char>(C);
-        if (B < 32 || B == 127) {
-          Out += "&#" + std::to_string(B) + ';';
-        } else {
-          Out += C;
-        }
-      }
-    }
-  }
-}
-
-void AppendUtf8(std::string& Out, std::uint32_t Code) {
-  if (Code < 0x800) {
-    Out += static_cast<char>(0xC0 | (Code >> 6));
-  } else {
-    if (Code < 0x10000) {
-      Out += static_cast<char>(0xE0 | (Code >> 12));
-    } else {
-      Out += static_cast<char>(0xF0 | (Code >> 18));
-      Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    }
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-  }
-  Out += static_cast<char>(0x80 | (Code & 0x3F));
-}
-
-// The entity or character reference at the start of S ("&...;"), appended to Out; the
-// number of characters it took, 0 when S starts with no reference this reader knows.
-std::size_t Reference(std::string_view S, std::string& Out) {
-  const std::size_t Semi = S.find(';');
-  if (Semi == std::string_view::npos || Semi > 12) return 0;
-  const std::string_view Name = S.substr(1, Semi - 1);
-  static constexpr std::array<std::pair<std::string_view, char>, 5> kNamed = {
-      {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}}};
-  for (const auto& [Text, Char] : kNamed) {
-    if (Name == Text) {
-      Out += Char;
-      return Semi + 1;
-    }
-  }
-  if (Name.size() < 2 || Name[0] != '#') return 0;
-  const bool Hex = Name[1] == 'x' || Name[1] == 'X';
-  const std::string_view Digits = Name.substr(Hex ? 2 : 1);
-  std::uint32_t Code = 0;
-  if (Digits.empty()) return 0;
-  for (const char C : Digits) {
-    int D = -1;
-    if (C >= '0' && C <= '9') D = C - '0';
-    if (Hex && C >= 'a' && C <= 'f') D = C - 'a' + 10;
-    if (Hex && C >= 'A' && C <= 'F') D = C - 'A' + 10;
-    if (D < 0) return 0;
-    Code = Code * (Hex ? 16 : 10) + static_cast<std::uint32_t>(D);
-    if (Code > 0x10FFFF) return 0;
-  }
-  // The table's texts are single bytes: a reference up to 255 is that byte; beyond, the
-  // character in UTF-8, as a file in UTF-8 would hold it.
-  if (Code <= 255) {
-    Out += static_cast<char>(Code);
-  } else {
-    AppendUtf8(Out, Code);
-  }
-  return Semi + 1;
-}
-
-// S with its references decoded; an '&' that starts none stays as it is.
-std::string Decoded(std::string_view S) {
-  std::string Out;
-  Out.reserve(S.size());
-  for (std::size_t i = 0; i < S.size();) {
-    if (S[i] == '&') {
-      if (const std::size_t Took = Reference(S.substr(i), Out)) {
-        i += Took;
-        continue;
-      }
-    }
-    Out += S[i++];
-  }
-  return Out;
-}
-
-// The value of attribute Name in the attribute text of an element, decoded. False when it
-// is absent or the text is no list of name="value" pairs.
-bool Attribute(std::string_view Attrs, std::string_view Name, std::string& Value) {
-  std::size_t i = 0;
-  const std::size_t n = Attrs.size();
-  while (i < n) {
-    while (i < n && IsWhite(Attrs[i])) ++i;
-    if (i == n) break;
-    const std::size_t NameStart = i;
-    while (i < n && Attrs[i] != '=' && !IsWhite(Attrs[i])) ++i;
-    const std::string_view Found = Attrs.substr(NameStart, i - NameStart);
-    while (i < n && IsWhite(Attrs[i])) ++i;
-    if (i == n || Attrs[i] != '=') return false;
-    ++i;
-    while (i < n && IsWhite(Attrs[i])) ++i;
-    if (i == n || (Attrs[i] != '"' && Attrs[i] != '\'')) return false;
-    const std::size_t Close = Attrs.find(Attrs[i], i + 1);
-    if (Close == std::string_view::npos) return false;
-    if (Found == Name) {
-      Value = Decoded(Attrs.substr(i + 1, Close - i - 1));
-      return true;
-    }
-    i = Close + 1;
-  }
-  return false;
-}
-
 bool IntAttribute(std::string_view Attrs, std::string_view Name, int& X) {
   std::string Text;
-  return Attribute(Attrs, Name, Text) && ParseInt(Trimmed(Text), X);
+  return NMX_stringl::detail::XmlAttribute(Attrs, Name, Text) && ParseInt(Trimmed(Text), X);
 }
 
 // Whether S holds the start of an element or a closing tag (comments, processing
@@ -247,7 +120,7 @@ void TTableFiles::WriteXml(TDataTable& T, std::ostream& F, bool CreateHeader, in
     Line = '<';
     Line += Tag;
     Line += '>';
-    AppendEscaped(Line, Text);
+    NMX_stringl::detail::AppendXmlEscaped(Line, Text);
     Line += "</";
     Line += Tag;
     Line += '>';
@@ -259,7 +132,7 @@ void TTableFiles::WriteXml(TDataTable& T, std::ostream& F, bool CreateHeader, in
   };
   if (CreateHeader) Plain("<?xml version=\"1.0\"?>");
   Line = "<datatable id=\"";
-  AppendEscaped(Line, DataID);
+  NMX_stringl::detail::AppendXmlEscaped(Line, DataID);
   Line += "\" version=\"";
   Line += kVersion;
   Line += "\">";
@@ -284,7 +157,7 @@ void TTableFiles::WriteXml(TDataTable& T, std::ostream& F, bool CreateHeader, in
       const TNominalIDStr ID = RawID(T, c, k);
       if (ID.Empty()) continue;
       Line = "<idf slot=\"" + std::to_string(k) + "\">";
-      AppendEscaped(Line, ID.View());
+      NMX_stringl::detail::AppendXmlEscaped(Line, ID.View());
       Line += "</idf>";
       EmitLine(T, F, Line);
     }
@@ -327,7 +200,8 @@ bool TTableFiles::ProcessTag(TDataTable& T, TDTxmlTags Tag, const std::string& A
   switch (Tag) {
     case xmlDataTableId: {
       std::string Version;
-      if (Attribute(Attributes, "version", Version) && Version != kVersion) return false;
+      if (NMX_stringl::detail::XmlAttribute(Attributes, "version", Version) && Version != kVersion)
+        return false;
       // The size comes first, whatever its place: the other elements need it.
       std::string SizeAttrs;
       int Sizes = 0;
@@ -365,7 +239,7 @@ bool TTableFiles::ProcessTag(TDataTable& T, TDTxmlTags Tag, const std::string& A
     case xmlDataTableEndId:
       return true;
     case xmlComment:
-      T.SetComment(Decoded(Content));
+      T.SetComment(NMX_stringl::detail::XmlDecoded(Content));
       return true;
     case xmlSize: {
       int Nc = 0, Nr = 0;
@@ -392,9 +266,9 @@ bool TTableFiles::ProcessTag(TDataTable& T, TDTxmlTags Tag, const std::string& A
       if (!(Column ? T.ColInside(Index) : T.RowInside(Index))) return false;
       if (Parent == (Column ? "colnames" : "rownames")) {
         if (Column) {
-          T.SetColName(Index, Decoded(Content));
+          T.SetColName(Index, NMX_stringl::detail::XmlDecoded(Content));
         } else {
-          T.SetRowName(Index, Decoded(Content));
+          T.SetRowName(Index, NMX_stringl::detail::XmlDecoded(Content));
         }
         return true;
       }
@@ -451,7 +325,8 @@ bool TTableFiles::ProcessTag(TDataTable& T, TDTxmlTags Tag, const std::string& A
       std::string ScaleText;
       TMScaleType Scale = stInterval;
       if (!IntAttribute(Attributes, "col", Col) || !T.ColInside(Col) ||
-          !Attribute(Attributes, "scale", ScaleText) || !ScaleFromText(Trimmed(ScaleText), Scale)) {
+          !NMX_stringl::detail::XmlAttribute(Attributes, "scale", ScaleText) ||
+          !ScaleFromText(Trimmed(ScaleText), Scale)) {
         return false;
       }
       // The element describes the column whole: identifiers it does not list are free.
@@ -471,7 +346,7 @@ bool TTableFiles::ProcessTag(TDataTable& T, TDTxmlTags Tag, const std::string& A
         return false;
       }
       // Stored as it stands, whatever the column's scale, so that the table reads back whole.
-      T.FVType[U(Index - 1)].IDs[U(Slot)] = TNominalIDStr(Decoded(Content));
+      T.FVType[U(Index - 1)].IDs[U(Slot)] = TNominalIDStr(NMX_stringl::detail::XmlDecoded(Content));
       T.ChangedSetup();
       return true;
     }
@@ -493,7 +368,7 @@ const std::vector<std::string>& TableTag() {
 bool IsWanted(const std::string& Attributes, const std::string& DataID) {
   if (DataID.empty()) return true;
   std::string ID;
-  return Attribute(Attributes, "id", ID) && ID == DataID;
+  return NMX_stringl::detail::XmlAttribute(Attributes, "id", ID) && ID == DataID;
 }
 
 }  // namespace

@@ -374,6 +374,21 @@ TEST(MixedFStream, ReadLnOfAFileWithoutLineBreakIsTheRestOfTheFile) {
   EXPECT_THROW(S.ReadLn(), EInOutError);
 }
 
+TEST(MixedFStream, ReadCharsTakesLineBreaksAndChecksTheCountFirst) {
+  const nmx_test::TempFile File("chars.bin");
+  File.Write("ab\r\ncd\r\nrest");
+  TMixedFStream S(File.Path(), NMX_streams::fmOpenRead);
+  EXPECT_EQ(S.BytesLeft(), 12);
+  EXPECT_EQ(S.ReadChars(6), "ab\r\ncd");
+  EXPECT_EQ(S.ReadLn(), "");
+  EXPECT_EQ(S.BytesLeft(), 4);
+  // A count beyond the rest raises before it allocates or reads anything.
+  EXPECT_THROW(S.ReadChars(2000000000), EInOutError);
+  EXPECT_THROW(S.ReadChars(-1), EInOutError);
+  EXPECT_EQ(S.ReadChars(4), "rest");
+  EXPECT_EQ(S.BytesLeft(), 0);
+}
+
 TEST(MixedFStream, EveryReadAtOrPastTheEndRaises) {
   const nmx_test::TempFile File("short.bin");
   struct Case {

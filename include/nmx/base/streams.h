@@ -94,6 +94,13 @@ class NMX_API TMixedFStream {
   /// line without line end is read up to the end of the file; at the end of the file itself
   /// the read raises.
   std::string ReadLn();
+  /// Read exactly Count bytes as text, whatever they hold (line breaks included): the text of a
+  /// line whose length was written before it. A Count below 0 or beyond the bytes left raises
+  /// before anything is read or allocated.
+  std::string ReadChars(std::int32_t Count);
+  /// The number of bytes between the read position and the end of the file, so that a reader
+  /// can check a count against what the file can still hold before it allocates for it.
+  std::int64_t BytesLeft();
 
  private:
   void ReadBytes(char* Buf, std::streamsize Count);
