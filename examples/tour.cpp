@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -804,6 +805,74 @@ void IrisClassifier() {
   }
 }
 
+// The nearest-neighbour learner: the species of every third iris flower predicted from the
+// other 100 (five neighbours, majority vote); then the model stored in both file forms and
+// read back, predicting the same.
+int PredictSpecies(NMX_membl::TMemBasedLearner& L, const NMX_datatable::TDataTable& T, int Species,
+                   int Table[3][3]) {
+  int Right = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) Table[i][j] = 0;
+  for (int r = 3; r <= T.NrOfRows(); r += 3) {
+    NMX_nmxbase::TDoubleArray Sensor(static_cast<std::size_t>(Species), 0.0);
+    for (int c = 1; c < Species; ++c) Sensor[static_cast<std::size_t>(c - 1)] = T.Elem(c, r);
+    if (L.ApplyModel(Sensor, 0, r) != 0) continue;
+    const int Truth = static_cast<int>(T.Elem(Species, r));
+    const int Guess = static_cast<int>(Sensor[static_cast<std::size_t>(Species - 1)]);
+    if (Guess >= 1 && Guess <= 3) ++Table[Truth - 1][Guess - 1];
+    Right += Guess == Truth;
+  }
+  return Right;
+}
+
+void NearestNeighbours() {
+  Heading("The iris flowers: nearest neighbours");
+  NMX_datatable::TDataTable T;
+  if (T.ImportFromCSV(NMX_EXAMPLES_DATA_DIR "/iris.csv", NMX_datatable::csvComma, true, false) < 0)
+    return;
+  const int Species = T.FindColIndex("species");
+  NMX_membl::TMemBasedLearner L;
+  NMX_datatable::TDataTable& M = L.ModelData();
+  // The training objects: every flower but each third, with the species as a nominal target.
+  M.Resize(Species, 100);
+  M.SetMScaleType(Species, NMX_datatable::stNominal);
+  for (int k = 1; k <= 3; ++k) M.SetNominalID(Species, k, T.NominalID(Species, k).View());
+  for (int c = 1; c <= Species; ++c) M.SetColName(c, T.ColName(c).View());
+  int Row = 0;
+  for (int r = 1; r <= T.NrOfRows(); ++r) {
+    if (r % 3 == 0) continue;
+    ++Row;
+    for (int c = 1; c <= Species; ++c) M.SetElem(c, Row, T.Elem(c, r));
+  }
+  L.SetAllVars(NMX_membl::mblVarIndep);
+  L.SetVarType(Species, NMX_membl::mblVarTarget);
+  L.SetNumNearestNb(5);
+  L.SetLocalModel(NMX_membl::mblLMMajority);
+  L.SetModelName("iris species");
+  int Table[3][3];
+  const int Right = PredictSpecies(L, T, Species, Table);
+  std::printf("5 nearest of 100 flowers, majority vote: %d of 50 species right\n", Right);
+  std::printf("%-12s%12s%12s%12s   (predicted)\n", "", "setosa", "versicolor", "virginica");
+  for (int i = 0; i < 3; ++i) {
+    std::printf("%-12s", T.NominalID(Species, i + 1).Str().c_str());
+    for (int j = 0; j < 3; ++j) std::printf("%12d", Table[i][j]);
+    std::printf("\n");
+  }
+  const std::string Dir = std::filesystem::temp_directory_path().string();
+  for (const bool Xml : {true, false}) {
+    const std::string File = Dir + (Xml ? "/nmx_tour_model.xml" : "/nmx_tour_model.bin");
+    std::string Id;
+    NMX_membl::TMemBasedLearner Back;
+    const int Status = Xml ? (L.StoreModelXML(File, "iris"), Back.LoadModelXML(File, Id))
+                           : (L.StoreModelBin(File, "iris"), Back.LoadModelBin(File, Id));
+    int Again[3][3];
+    const int RightAgain = Status == 0 ? PredictSpecies(Back, T, Species, Again) : -1;
+    std::printf("read back from the %s file (status %d, model \"%s\", id \"%s\"): %d right\n",
+                Xml ? "XML" : "binary", Status, Back.ModelName().c_str(), Id.c_str(), RightAgain);
+    std::filesystem::remove(File);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -826,5 +895,6 @@ int main() {
   Wavelets();
   RankTests();
   IrisClassifier();
+  NearestNeighbours();
   return 0;
 }

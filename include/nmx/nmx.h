@@ -12,3 +12,4 @@
 #include "nmx/math2.h"
 #include "nmx/fourier.h"
 #include "nmx/wavelet.h"
+#include "nmx/membl.h"
