@@ -256,7 +256,7 @@ TEST(ModelFiles, XmlCutAtEveryLength) {
   // Cut anywhere before the end of the model data: never read as a success.
   const std::size_t End = Bytes.find("</modeldata>");
   ASSERT_NE(End, std::string::npos);
-  for (std::size_t n = 0; n < End; n += 3) {
+  for (std::size_t n = 0; n < End; ++n) {
     Cut.Write(Bytes.substr(0, n));
     TMemBasedLearner L;
     std::string Id;

@@ -14,6 +14,7 @@
 namespace NMX_matrix {
 
 class TIntMatrix;
+class TMat3D;
 
 /// The matrix norms of TMatrix::Norm.
 enum TNormType : std::uint8_t { ntColwise = 0, ntRowwise = 1, ntSpectral = 2, ntFrobenius = 3 };
@@ -44,6 +45,12 @@ class NMX_API TMatrix : public TMatrixBase<double> {
   /// source's GetVal and converted to double. nullptr does nothing.
   void CopyFrom(const TIntMatrix* MatSource, int SourceColLo, int SourceRowLo, int SourceColHi,
                 int SourceRowHi, int DestCol, int DestRow);
+  /// CopyFrom of layer SourceLayer (clamped into 1..NrOfLayers) of a 3-D matrix: selects and
+  /// places as the copy from a matrix of doubles (each bound clamped into the source's
+  /// dimensions, reversed bounds exchanged, targets outside dropped; OnChange at the end).
+  /// nullptr does nothing.
+  void CopyFrom(const TMat3D* MatSource, int SourceColLo, int SourceRowLo, int SourceColHi,
+                int SourceRowHi, int SourceLayer, int DestCol, int DestRow);
 
   // --- random fills (each fires OnChange once) ----------------------------------------------
 
