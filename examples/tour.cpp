@@ -873,6 +873,69 @@ void NearestNeighbours() {
   }
 }
 
+// An image stack recorded over time: 16 × 12 pixels, 4 layers (focal planes), 6 time slots. A
+// dim noisy background and a bright spot that drifts across the image, sharpest in the middle
+// layers. The projections over all layers and time slots show its path; the brightest pixel of
+// each time slot's mean over the layers follows it.
+void ImageStack() {
+  Heading("An image stack over time: projections and a moving spot");
+  constexpr int Cols = 16, Rows = 12, Layers = 4, Slots = 6;
+  NMX_matrix::TMat4D S;
+  S.Resize(Cols, Rows, Layers, Slots);
+  NMX_platform::SetRandSeed(1895);
+  S.FillRandomUniform(0.0, 10.0);  // the background
+  for (int t = 1; t <= Slots; ++t) {
+    const int Cx = 2 * t + 1, Cy = t + 3;  // the spot's centre in time slot t
+    for (int z = 1; z <= Layers; ++z) {
+      const double Width = 1.0 + 0.4 * std::abs(z - 2.5);  // out of focus in layers 1 and 4
+      const double Peak = 80.0 / (Width * Width);          // the same light, spread wider
+      for (int y = 1; y <= Rows; ++y) {
+        for (int x = 1; x <= Cols; ++x) {
+          const double R2 = (x - Cx) * (x - Cx) + (y - Cy) * (y - Cy);
+          S.SetVal(x, y, z, t, S.GetVal(x, y, z, t) + Peak * std::exp(-R2 / (2 * Width * Width)));
+        }
+      }
+    }
+  }
+  // All ranges 0, 0: every column, row, layer and time slot.
+  NMX_matrix::TMatrix Mean, Max;
+  S.MeanOfLayersToMatrix(&Mean, 0, 0, 0, 0, 0, 0, 0, 0);
+  S.MaximumOfLayersToMatrix(&Max, 0, 0, 0, 0, 0, 0, 0, 0);
+  double Lo[2], Hi[2];
+  Mean.MinMax(1, 1, Cols, Rows, Lo[0], Hi[0]);
+  Max.MinMax(1, 1, Cols, Rows, Lo[1], Hi[1]);
+  std::printf("projections over all %d layers and %d time slots, each from ' ' to '@':\n", Layers,
+              Slots);
+  char Label[2][32];
+  std::snprintf(Label[0], sizeof Label[0], "mean %.1f..%.1f", Lo[0], Hi[0]);
+  std::snprintf(Label[1], sizeof Label[1], "maximum %.1f..%.1f", Lo[1], Hi[1]);
+  std::printf("  %-18s   %s\n", Label[0], Label[1]);
+  const char Shades[] = " .:-=+*#%@";
+  const auto Shade = [&](const NMX_matrix::TMatrix& M, int k, int x, int y) {
+    const int Level = static_cast<int>(9.999 * (M.GetVal(x, y) - Lo[k]) / (Hi[k] - Lo[k]));
+    return Shades[std::clamp(Level, 0, 9)];
+  };
+  for (int y = 1; y <= Rows; ++y) {
+    std::printf("  |");
+    for (int x = 1; x <= Cols; ++x) std::printf("%c", Shade(Mean, 0, x, y));
+    std::printf("|   |");
+    for (int x = 1; x <= Cols; ++x) std::printf("%c", Shade(Max, 1, x, y));
+    std::printf("|\n");
+  }
+  // The track: the mean over the layers of one time slot, and the pixel of its maximum.
+  std::printf("brightest pixel per time slot:");
+  for (int t = 1; t <= Slots; ++t) {
+    NMX_matrix::TMatrix Slot;
+    S.MeanOfLayersToMatrix(&Slot, 0, 0, 0, 0, 0, 0, t, t);
+    double Min = 0, Peak = 0;
+    int Col = 0, Row = 0;
+    Slot.MinMax(1, 1, Cols, Rows, Min, Peak);
+    Slot.Find(1, Cols, 1, Rows, Peak, Col, Row);
+    std::printf(" (%d, %d)", Col, Row);
+  }
+  std::printf("; placed at (2t + 1, t + 3)\n");
+}
+
 }  // namespace
 
 int main() {
@@ -896,5 +959,6 @@ int main() {
   RankTests();
   IrisClassifier();
   NearestNeighbours();
+  ImageStack();
   return 0;
 }

@@ -1,6 +1,7 @@
 // The main of every benchmark program: the console output as usual, then for each listed
-// pair the ratio of the median CPU times per iteration, nmx over its peer. Unless the command
-// line says otherwise, each benchmark is repeated 7 times and only the aggregates are shown.
+// pair the ratio of the median CPU times per iteration (wall-clock times for benchmarks timed
+// with UseRealTime or UseManualTime), nmx over its peer. Unless the command line says
+// otherwise, each benchmark is repeated 7 times and only the aggregates are shown.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,7 @@
 
 namespace nmx_bench {
 
-/// One line of the closing summary: "ratio <What>: <median CPU time of Ours / of Peer>".
+/// One line of the closing summary: "ratio <What>: <median time of Ours / of Peer>".
 struct TRatio {
   const char* What;
   const char* Ours;
@@ -30,16 +31,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& R : Runs) {
       if (R.error_occurred) continue;
       const std::string Name = R.run_name.function_name + Args(R);
+      // A benchmark timed by the clock (UseRealTime: work on other threads, say) is compared
+      // by the clock; the others by CPU time, which a busy neighbour disturbs less.
+      const double T =
+          R.run_name.time_type.empty() ? R.GetAdjustedCPUTime() : R.GetAdjustedRealTime();
       if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median") {
-        FMedians[Name] = R.GetAdjustedCPUTime();
+        FMedians[Name] = T;
       } else if (R.run_type == Run::RT_Iteration) {
-        FSingles[Name] = R.GetAdjustedCPUTime();
+        FSingles[Name] = T;
       }
     }
     ConsoleReporter::ReportRuns(Runs);
   }
 
-  /// Median CPU time of A over that of B (a single run's time without repetitions); negative
+  /// Median time of A over that of B (a single run's time without repetitions); negative
   /// when either did not run.
   double Ratio(const std::string& A, const std::string& B) const {
     const double TA = Time(A), TB = Time(B);

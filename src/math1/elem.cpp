@@ -44,26 +44,41 @@ std::size_t RandomIndex(std::size_t Range) noexcept {
   return J < Range ? J : Range - 1;
 }
 
+template <class T>
+TCellsChecksum<T>::TCellsChecksum() noexcept {
+  FReg.fill(0xFFFFFFFFU);
+}
+
+template <class T>
+void TCellsChecksum<T>::Add(T X) noexcept {
+  using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+  const auto B = std::bit_cast<Bits>(X);
+  // Shifting the value picks the bytes in little-endian order on any host.
+  for (std::size_t J = 0; J < sizeof(T); ++J) {
+    FReg[J] = NMX_nmxbase::CalcNextCRC32(static_cast<std::uint8_t>(B >> (8 * J)), FReg[J]);
+  }
+  FAny = true;
+}
+
+template <class T>
+std::string TCellsChecksum<T>::Text() const {
+  if (!FAny) return {};
+  std::string Out;
+  Out.reserve(8 * sizeof(T));
+  for (const std::uint32_t R : FReg) Out += NMX_math1::Hex(std::bit_cast<std::int32_t>(~R), 8);
+  return Out;
+}
+
+template class TCellsChecksum<double>;
+template class TCellsChecksum<std::int32_t>;
+
 namespace {
 
 template <class T>
 std::string ChecksumOf(std::span<const T> Cells) {
-  static_assert(sizeof(T) == 8 || sizeof(T) == 4);
-  if (Cells.empty()) return {};
-  using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
-  std::array<std::uint32_t, sizeof(T)> Reg;
-  Reg.fill(0xFFFFFFFFU);
-  for (const T X : Cells) {
-    const auto B = std::bit_cast<Bits>(X);
-    // Shifting the value picks the bytes in little-endian order on any host.
-    for (std::size_t J = 0; J < sizeof(T); ++J) {
-      Reg[J] = NMX_nmxbase::CalcNextCRC32(static_cast<std::uint8_t>(B >> (8 * J)), Reg[J]);
-    }
-  }
-  std::string Text;
-  Text.reserve(8 * sizeof(T));
-  for (const std::uint32_t R : Reg) Text += NMX_math1::Hex(std::bit_cast<std::int32_t>(~R), 8);
-  return Text;
+  TCellsChecksum<T> Sum;
+  for (const T X : Cells) Sum.Add(X);
+  return Sum.Text();
 }
 
 }  // namespace

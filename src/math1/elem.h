@@ -3,6 +3,7 @@
 // and the checksum of a run of cells.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -113,6 +114,22 @@ constexpr int ValidRange(int N, int& Low, int& High, bool ExchangeCounts = false
   }
   return Status;
 }
+
+/// The checksum of cells fed one at a time: one CRC-32 register per byte of the element type,
+/// register j fed with byte j (little endian) of every cell in order. Text() gives each
+/// register complemented as 8 upper-case hex digits, register 0 first; "" when no cell came.
+/// Defined for double and std::int32_t.
+template <class T>
+class NMX_API TCellsChecksum {
+ public:
+  TCellsChecksum() noexcept;
+  void Add(T X) noexcept;
+  std::string Text() const;
+
+ private:
+  std::array<std::uint32_t, sizeof(T)> FReg;
+  bool FAny = false;
+};
 
 /// The checksum text of a run of cells: one CRC-32 register per byte of the element type,
 /// register j fed with byte j (little endian) of every cell in order, each complemented and

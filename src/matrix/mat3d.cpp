@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "math1/elem.h"
+#include "matrix/percentile_rank.h"
 #include "nmx/base/constants.h"
 #include "nmx/base/errors.h"
 #include "nmx/base/progress.h"
@@ -28,14 +29,6 @@ using Size = std::size_t;
 
 // The most cells a block may have: 2^31, and what a vector of doubles can address.
 constexpr std::uint64_t kMaxCells = std::uint64_t{1} << 31;
-
-// The rank round(Count · prob / 100), prob clamped to 0..100 (NaN counting as 0), ties to
-// even; a rank of Count becomes the last one.
-int RankOf(double prob, Size Count) noexcept {
-  prob = std::isnan(prob) ? 0.0 : std::clamp(prob, 0.0, 100.0);
-  const double K = std::nearbyint(static_cast<double>(Count) * prob / 100.0);
-  return static_cast<int>(std::min(K, static_cast<double>(Count - 1)));
-}
 
 double Select(std::vector<double>& Values, int K) {
   return NMX_math1::QuickSelect(std::span<double>(Values), K, 0,
@@ -339,7 +332,7 @@ double TMat3D::Percentile(double prob, int LowCol, int HighCol, int LowRow, int 
   } catch (const std::bad_alloc&) {
     RaiseNoMemory();
   }
-  return Select(Copy, RankOf(prob, Copy.size()));
+  return Select(Copy, detail::PercentileRank(prob, Copy.size()));
 }
 
 double TMat3D::Percentile(double prob, int LowCol, int HighCol, int LowRow, int HighRow,
@@ -366,7 +359,7 @@ double TMat3D::Percentile(double prob, int LowCol, int HighCol, int LowRow, int 
     const int L = LowLayer + NMX_platform::Random(HighLayer - LowLayer + 1);
     X = FMat[Offset(C, R, L)];
   }
-  return Select(Sample, RankOf(prob, Sample.size()));
+  return Select(Sample, detail::PercentileRank(prob, Sample.size()));
 }
 
 }  // namespace NMX_matrix

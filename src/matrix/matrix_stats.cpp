@@ -14,6 +14,7 @@
 #include "math1/comb_sort.h"
 #include "math1/elem.h"
 #include "math1/order_stats.h"
+#include "matrix/percentile_rank.h"
 #include "nmx/base/constants.h"
 #include "nmx/base/errors.h"
 #include "nmx/math1/moments.h"
@@ -45,14 +46,6 @@ double Distance(double A, double B) noexcept {
 }
 double Distance(std::int32_t A, std::int32_t B) noexcept {
   return std::fabs(static_cast<double>(std::int64_t{A} - std::int64_t{B}));
-}
-
-// The rank round(Count · prob / 100), prob clamped to 0..100, ties to even; a rank of Count
-// (prob near 100) becomes the last one.
-int RankOf(double prob, std::size_t Count) noexcept {
-  prob = std::isnan(prob) ? 0.0 : std::clamp(prob, 0.0, 100.0);
-  const double K = std::nearbyint(static_cast<double>(Count) * prob / 100.0);
-  return static_cast<int>(std::min(K, static_cast<double>(Count - 1)));
 }
 
 // The k-th smallest of Values (which it reorders), by the library's QuickSelect.
@@ -93,8 +86,8 @@ std::vector<std::span<const T>> TMatrixBase<T>::Pieces(int LowCol, int LowRow, i
   std::vector<std::span<const T>> Out;
   Out.reserve(static_cast<Size>(HighCol - LowCol + 1));
   for (int C = LowCol; C <= HighCol; ++C) {
-    Out.push_back(Column(C).subspan(static_cast<Size>(LowRow - 1),
-                                    static_cast<Size>(HighRow - LowRow + 1)));
+    Out.push_back(
+        Column(C).subspan(static_cast<Size>(LowRow - 1), static_cast<Size>(HighRow - LowRow + 1)));
   }
   return Out;
 }
@@ -246,7 +239,7 @@ template <class T>
 double TMatrixBase<T>::Percentile(double prob, int LowCol, int LowRow, int HighCol,
                                   int HighRow) const {
   TArray Copy = RangeCopy(LowCol, LowRow, HighCol, HighRow);
-  return Select(Copy, RankOf(prob, Copy.size()));
+  return Select(Copy, detail::PercentileRank(prob, Copy.size()));
 }
 
 template <class T>
@@ -276,17 +269,14 @@ double TMatrixBase<T>::Percentile(double prob, int LowCol, int LowRow, int HighC
   }
   if constexpr (std::is_same_v<T, double>) {
     // A percentile among the sample's zeros is 0, whatever the selection would pick.
-    const double P = std::clamp(prob, 0.0, 100.0) / 100.0;
-    const double Neg = static_cast<double>(Negatives) / SampleSize;
-    const double ZNeg = static_cast<double>(Zeros + Negatives) / SampleSize;
-    if (P > Neg && P < ZNeg) return 0.0;
+    if (detail::FallsAmongZeros(prob, Negatives, Zeros, SampleSize)) return 0.0;
   }
-  return Select(Sample, RankOf(prob, Sample.size()));
+  return Select(Sample, detail::PercentileRank(prob, Sample.size()));
 }
 
 template <class T>
-int TMatrixBase<T>::CountValues(int LowCol, int HighCol, int LowRow, int HighRow,
-                                double RangeLow, double RangeHigh) const {
+int TMatrixBase<T>::CountValues(int LowCol, int HighCol, int LowRow, int HighRow, double RangeLow,
+                                double RangeHigh) const {
   int Count = 0;
   for (const auto Piece : Pieces(LowCol, LowRow, HighCol, HighRow)) {
     for (const T X : Piece) {
@@ -379,13 +369,13 @@ template <class T>
 template <class KeyAt, class SwapLines>
 void TMatrixBase<T>::CombSortLines(int Low, int High, bool Ascending, KeyAt&& Key,
                                    SwapLines&& Swap) {
-  E::CombSortAnnounced<T>(
-      [&](std::size_t I) -> T& { return Key(Low + static_cast<int>(I)); },
-      static_cast<Size>(High - Low + 1), Ascending, static_cast<Size>(High - Low),
-      [&](std::size_t I, std::size_t J) {
-        Swap(Low + static_cast<int>(I), Low + static_cast<int>(J));
-        return true;
-      });
+  E::CombSortAnnounced<T>([&](std::size_t I) -> T& { return Key(Low + static_cast<int>(I)); },
+                          static_cast<Size>(High - Low + 1), Ascending,
+                          static_cast<Size>(High - Low),
+                          [&](std::size_t I, std::size_t J) {
+                            Swap(Low + static_cast<int>(I), Low + static_cast<int>(J));
+                            return true;
+                          });
 }
 
 template <class T>
@@ -398,9 +388,10 @@ void TMatrixBase<T>::SortRows(int SortColIx, bool Ascending, int LowCol, int Low
     if (!OnSortExchange) {
       // Nobody watches the single exchanges: the keys are sorted with an index trail (the same
       // exchanges, so the same order of equal keys) and each column is permuted once.
-      const auto Ix = SortedOrder(Column(SortColIx).subspan(static_cast<Size>(LowRow - 1),
-                                                            static_cast<Size>(HighRow - LowRow + 1)),
-                                  Ascending);
+      const auto Ix =
+          SortedOrder(Column(SortColIx).subspan(static_cast<Size>(LowRow - 1),
+                                                static_cast<Size>(HighRow - LowRow + 1)),
+                      Ascending);
       TArray Line(Ix.size());
       const auto Permute = [&](int C) {
         T* Cells = FMat.data() + Offset(C, LowRow);
@@ -505,30 +496,30 @@ void TMatrixBase<T>::ExchangeRows(int r1, int r2) {
   Changed();
 }
 
-#define NMX_MATRIX_STATS(T)                                                                      \
-  template std::vector<std::span<const T>> TMatrixBase<T>::Pieces(int, int, int, int) const;     \
-  template TMatrixBase<T>::TArray TMatrixBase<T>::RangeCopy(int, int, int, int) const;           \
-  template T TMatrixBase<T>::Sum(int, int, int, int) const;                                      \
-  template void TMatrixBase<T>::MeanVar(int, int, int, int, double&, double&) const;             \
-  template void TMatrixBase<T>::MinMax(int, int, int, int, T&, T&) const;                        \
-  template double TMatrixBase<T>::GeometricMean(int, int, int, int) const;                       \
-  template double TMatrixBase<T>::HarmonicMean(int, int, int, int) const;                        \
+#define NMX_MATRIX_STATS(T)                                                                       \
+  template std::vector<std::span<const T>> TMatrixBase<T>::Pieces(int, int, int, int) const;      \
+  template TMatrixBase<T>::TArray TMatrixBase<T>::RangeCopy(int, int, int, int) const;            \
+  template T TMatrixBase<T>::Sum(int, int, int, int) const;                                       \
+  template void TMatrixBase<T>::MeanVar(int, int, int, int, double&, double&) const;              \
+  template void TMatrixBase<T>::MinMax(int, int, int, int, T&, T&) const;                         \
+  template double TMatrixBase<T>::GeometricMean(int, int, int, int) const;                        \
+  template double TMatrixBase<T>::HarmonicMean(int, int, int, int) const;                         \
   template void TMatrixBase<T>::SkewKurtIntern(int, int, int, int, double&, double&, int&) const; \
-  template void TMatrixBase<T>::SkewKurt(int, int, int, int, double&, double&) const;            \
-  template void TMatrixBase<T>::SkewKurtSample(int, int, int, int, double&, double&) const;      \
-  template bool TMatrixBase<T>::Quartiles(int, int, int, int, double&, double&, double&) const;  \
-  template double TMatrixBase<T>::Percentile(double, int, int, int, int) const;                  \
-  template double TMatrixBase<T>::Percentile(double, int, int, int, int, int) const;             \
-  template int TMatrixBase<T>::CountValues(int, int, int, int, double, double) const;            \
-  template void TMatrixBase<T>::Find(int, int, int, int, T, int&, int&) const;                   \
-  template int TMatrixBase<T>::FindInSortedColumn(int, bool, T) const;                           \
-  template int TMatrixBase<T>::Dichotomize(double, NMX_nmxbase::TBool2DArray&) const;            \
-  template void TMatrixBase<T>::MeanVec(NMX_nmxbase::TDims, NMX_vector::TVector*) const;         \
-  template void TMatrixBase<T>::SortRows(int, bool, int, int, int, int);                         \
-  template void TMatrixBase<T>::SortCols(int, bool, int, int, int, int);                         \
-  template void TMatrixBase<T>::MirrorColumns();                                                 \
-  template void TMatrixBase<T>::MirrorRows();                                                    \
-  template void TMatrixBase<T>::ExchangeColumns(int, int);                                       \
+  template void TMatrixBase<T>::SkewKurt(int, int, int, int, double&, double&) const;             \
+  template void TMatrixBase<T>::SkewKurtSample(int, int, int, int, double&, double&) const;       \
+  template bool TMatrixBase<T>::Quartiles(int, int, int, int, double&, double&, double&) const;   \
+  template double TMatrixBase<T>::Percentile(double, int, int, int, int) const;                   \
+  template double TMatrixBase<T>::Percentile(double, int, int, int, int, int) const;              \
+  template int TMatrixBase<T>::CountValues(int, int, int, int, double, double) const;             \
+  template void TMatrixBase<T>::Find(int, int, int, int, T, int&, int&) const;                    \
+  template int TMatrixBase<T>::FindInSortedColumn(int, bool, T) const;                            \
+  template int TMatrixBase<T>::Dichotomize(double, NMX_nmxbase::TBool2DArray&) const;             \
+  template void TMatrixBase<T>::MeanVec(NMX_nmxbase::TDims, NMX_vector::TVector*) const;          \
+  template void TMatrixBase<T>::SortRows(int, bool, int, int, int, int);                          \
+  template void TMatrixBase<T>::SortCols(int, bool, int, int, int, int);                          \
+  template void TMatrixBase<T>::MirrorColumns();                                                  \
+  template void TMatrixBase<T>::MirrorRows();                                                     \
+  template void TMatrixBase<T>::ExchangeColumns(int, int);                                        \
   template void TMatrixBase<T>::ExchangeRows(int, int);
 NMX_MATRIX_STATS(double)
 NMX_MATRIX_STATS(std::int32_t)

@@ -13,6 +13,7 @@
 
 #include "nmx/base/progress.h"
 #include "nmx/math2/errors.h"
+#include "support/message_of.h"
 #include "support/tolerance.h"
 
 namespace {
@@ -37,12 +38,7 @@ std::vector<int> Values(const TIntVector& V) {
 }
 
 std::string MessageOf(const std::function<void()>& Call) {
-  try {
-    Call();
-  } catch (const ENMXMath2Error& E) {
-    return E.what();
-  }
-  return "(nothing raised)";
+  return nmx_test::MessageOf<ENMXMath2Error>(Call, "(nothing raised)");
 }
 
 // --- k-means ----------------------------------------------------------------------------------

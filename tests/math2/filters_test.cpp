@@ -20,6 +20,7 @@
 #include "nmx/matrix/matrix.h"
 #include "nmx/vector/vector.h"
 #include "support/memory_limit.h"
+#include "support/message_of.h"
 #include "support/tolerance.h"
 
 namespace {
@@ -48,12 +49,7 @@ std::vector<double> Series(int N, Fn&& f) {
 }
 
 std::string MessageOf(const std::function<void()>& Call) {
-  try {
-    Call();
-  } catch (const ENMXMath2Error& E) {
-    return E.what();
-  }
-  return "(nothing raised)";
+  return nmx_test::MessageOf<ENMXMath2Error>(Call, "(nothing raised)");
 }
 
 using TWindowFn = void (*)(const TVector*, int, int, TVector*, int);

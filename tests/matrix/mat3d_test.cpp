@@ -15,6 +15,7 @@
 #include "nmx/matrix/matrix.h"
 #include "nmx/platform/random.h"
 #include "support/memory_limit.h"
+#include "support/message_of.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ using NMX_matrix::TMatrix;
 
 // The message of what F raises; empty when it raises nothing.
 std::string MessageOf(const std::function<void()>& F) {
-  try {
-    F();
-  } catch (const ENMXMatrixError& E) {
-    return E.what();
-  }
-  return {};
+  return nmx_test::MessageOf<ENMXMatrixError>(F);
 }
 
 // Records the notifications: C change, R resize.

@@ -185,10 +185,11 @@ class NMX_API TMat3D : public NMX_platform::TComponent {
 
  private:
   bool Inside(int Nx, int Ny, int Nz) const noexcept {
-    // One unsigned comparison per index also rejects 0 and the negatives.
-    return static_cast<unsigned>(Nx - 1) < static_cast<unsigned>(FNumX) &&
-           static_cast<unsigned>(Ny - 1) < static_cast<unsigned>(FNumY) &&
-           static_cast<unsigned>(Nz - 1) < static_cast<unsigned>(FNumZ);
+    // One unsigned comparison per index also rejects 0 and the negatives (the subtraction
+    // wraps in unsigned arithmetic, so even INT_MIN stays defined).
+    return static_cast<unsigned>(Nx) - 1U < static_cast<unsigned>(FNumX) &&
+           static_cast<unsigned>(Ny) - 1U < static_cast<unsigned>(FNumY) &&
+           static_cast<unsigned>(Nz) - 1U < static_cast<unsigned>(FNumZ);
   }
   std::size_t Offset(int Nx, int Ny, int Nz) const noexcept {
     return (static_cast<std::size_t>(Nx - 1) * static_cast<std::size_t>(FNumY) +
