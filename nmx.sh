@@ -51,7 +51,7 @@ case "${1:-}" in
     ;;
   bench)
     need_packages "${base_packages[@]}" libbenchmark-dev libeigen3-dev libopenblas-dev \
-      liblapacke-dev libfftw3-dev libgsl-dev libboost-math-dev libnanoflann-dev
+      liblapacke-dev libfftw3-dev libgsl-dev libboost-math-dev libnanoflann-dev libpugixml-dev
     configure_and_build release -DNMX_BUILD_BENCHMARKS=ON
     for b in build/release/bench/nmx_*_bench; do
       [ -x "$b" ] && "$b"

@@ -18,27 +18,14 @@
 #include "nmx/datatable/datatable.h"
 #include "nmx/platform/random.h"
 #include "support/ratio_main.h"
+#include "support/temp_file.h"
 
 namespace {
 
 constexpr int kRows = 100000;
 constexpr int kCols = 10;
 
-// A file in the temporary folder, written by Write when it is made and removed at exit.
-struct TTempFile {
-  std::string Path;
-  template <class Writer>
-  TTempFile(const char* Name, Writer&& Write)
-      : Path((std::filesystem::temp_directory_path() / Name).string()) {
-    Write(Path);
-  }
-  ~TTempFile() {
-    std::error_code Ignored;
-    std::filesystem::remove(Path, Ignored);
-  }
-  TTempFile(const TTempFile&) = delete;
-  TTempFile& operator=(const TTempFile&) = delete;
-};
+using nmx_bench::TTempFile;
 
 // 10^5 rows of uniform values in (-500, 500) with six decimals, written by the table itself.
 const TTempFile& File() {

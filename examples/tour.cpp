@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -934,6 +935,83 @@ void ImageStack() {
     std::printf(" (%d, %d)", Col, Row);
   }
   std::printf("; placed at (2t + 1, t + 3)\n");
+
+  // The stack in a binary file, and one layer of one time slot read back without loading the
+  // rest.
+  const auto Path = std::filesystem::temp_directory_path() / "nmx_tour_stack.bin";
+  S.SetDataID("moving spot");
+  if (!S.SaveBinary(Path.string())) return;
+  NMX_nmxbase::TDouble2DArray Layer;  // [column][row]
+  const int Status = NMX_matrix::Read4DLayer(Path.string(), 3, 5, Layer);
+  int Same = 0;
+  for (int x = 1; x <= Cols && Status == 0; ++x) {
+    for (int y = 1; y <= Rows; ++y) Same += Layer[x - 1][y - 1] == S.GetVal(x, y, 3, 5);
+  }
+  std::printf(
+      "stored in %s (%ju bytes); layer 3 of time slot 5 read back (status %d): %d of %d "
+      "pixels identical\n",
+      Path.filename().string().c_str(),
+      static_cast<std::uintmax_t>(std::filesystem::file_size(Path)), Status, Same, Cols * Rows);
+  std::filesystem::remove(Path);
+}
+
+// A self-organising map: the four iris measurements, standardised, spread over a 6 × 6 grid.
+// Each cell shows the letter of the species most of its flowers belong to ('.' for a cell no
+// flower chose), and each species' mean flower finds its cell.
+void KohonenMap() {
+  Heading("The iris flowers on a self-organising map");
+  NMX_datatable::TDataTable T;
+  if (T.ImportFromCSV(NMX_EXAMPLES_DATA_DIR "/iris.csv", NMX_datatable::csvComma, true, false) < 0)
+    return;
+  const int Species = T.FindColIndex("species"), Vars = Species - 1, N = T.NrOfRows();
+  NMX_matrix::TMatrix X;
+  X.Resize(Vars, N);
+  for (int r = 1; r <= N; ++r)
+    for (int c = 1; c <= Vars; ++c) X.SetVal(c, r, T.Elem(c, r));
+  NMX_kohonen::TKohonen Map;
+  Map.SetSizeX(6);
+  Map.SetSizeY(6);
+  Map.SetDataMat(&X);
+  Map.StandardizeData();  // ApplyIt and GetWeight keep working in centimetres
+  Map.SetNrOfTrnSteps(100);
+  Map.SetInitialNeighbors(3);
+  NMX_platform::SetRandSeed(1925);
+  Map.Trainit();
+
+  int Votes[6][6][3] = {};
+  std::vector<double> Flower(static_cast<std::size_t>(Vars));
+  std::vector<std::vector<double>> Mean(3, std::vector<double>(static_cast<std::size_t>(Vars)));
+  for (int r = 1; r <= N; ++r) {
+    const int k = static_cast<int>(T.Elem(Species, r)) - 1;
+    for (int c = 1; c <= Vars; ++c) {
+      Flower[static_cast<std::size_t>(c - 1)] = T.Elem(c, r);
+      Mean[static_cast<std::size_t>(k)][static_cast<std::size_t>(c - 1)] += T.Elem(c, r) / 50;
+    }
+    int x = 1, y = 1;
+    double Distance = 0;
+    Map.ApplyIt(Flower, x, y, Distance);
+    ++Votes[x - 1][y - 1][k];
+  }
+  const char Letter[3] = {'S', 'C', 'V'};
+  for (int k = 0; k < 3; ++k)
+    std::printf("%c %s%s", Letter[k], T.NominalID(Species, k + 1).Str().c_str(),
+                k < 2 ? ", " : "\n");
+  for (int y = 0; y < 6; ++y) {
+    std::printf("  ");
+    for (int x = 0; x < 6; ++x) {
+      const int* v = Votes[x][y];
+      const int k = static_cast<int>(std::max_element(v, v + 3) - v);
+      std::printf(" %c", v[k] == 0 ? '.' : Letter[k]);
+    }
+    std::printf("\n");
+  }
+  for (int k = 0; k < 3; ++k) {
+    int x = 0, y = 0;
+    double Distance = 0;
+    Map.ApplyIt(Mean[static_cast<std::size_t>(k)], x, y, Distance);
+    std::printf("mean %-10s -> cell (%d, %d), squared distance %.3f\n",
+                T.NominalID(Species, k + 1).Str().c_str(), x, y, Distance);
+  }
 }
 
 }  // namespace
@@ -960,5 +1038,6 @@ int main() {
   IrisClassifier();
   NearestNeighbours();
   ImageStack();
+  KohonenMap();
   return 0;
 }

@@ -13,3 +13,4 @@
 #include "nmx/fourier.h"
 #include "nmx/wavelet.h"
 #include "nmx/membl.h"
+#include "nmx/kohonen.h"

@@ -99,6 +99,27 @@ inline void WriteLine(std::ostream& F, std::string_view Text) {
   F.write("\r\n", 2);
 }
 
+// X as the shortest text that reads back as X, NaN and the infinities as NAN, INF and -INF;
+// never depends on the locale.
+inline void AppendNumber(std::string& Out, double X) {
+  if (std::isnan(X)) {
+    Out += "NAN";
+  } else if (std::isinf(X)) {
+    Out += X < 0 ? "-INF" : "INF";
+  } else {
+    std::array<char, 32> Buf{};
+    const auto Res = std::to_chars(Buf.data(), Buf.data() + Buf.size(), X);
+    Out.append(Buf.data(), Res.ptr);
+  }
+}
+
+// X in plain decimal.
+inline void AppendNumber(std::string& Out, std::int32_t X) {
+  std::array<char, 16> Buf{};
+  const auto Res = std::to_chars(Buf.data(), Buf.data() + Buf.size(), X);
+  Out.append(Buf.data(), Res.ptr);
+}
+
 // X in the list file's scientific form: a blank or '-', one digit, the point, Decimals
 // decimals, 'E', the exponent's sign and four exponent digits (Decimals + 9 characters).
 // NaN and the infinities, which have no such form, are right-aligned in the same width.

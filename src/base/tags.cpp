@@ -24,8 +24,9 @@ class StringSource {
   std::size_t Pos() const { return FPos; }
   void StartRecording() {}
   void StopRecording() {}
-  std::string Slice(std::size_t From, std::size_t To) const {
-    return std::string(FS.substr(From, To - From));
+  // Out := the text From..To, in Out's own memory when it is large enough.
+  void Slice(std::size_t From, std::size_t To, std::string& Out) const {
+    Out.assign(FS.substr(From, To - From));
   }
 
  private:
@@ -58,8 +59,8 @@ class StreamSource {
     FRecording = false;
     std::string().swap(FBuffer);
   }
-  std::string Slice(std::size_t From, std::size_t To) const {
-    return FBuffer.substr(From - FRecordStart, To - From);
+  void Slice(std::size_t From, std::size_t To, std::string& Out) const {
+    Out.assign(FBuffer, From - FRecordStart, To - From);
   }
 
  private:
@@ -84,15 +85,25 @@ void StripWhite(std::string& S) {
   std::size_t Last = S.size();
   while (First < Last && IsWhite(static_cast<unsigned char>(S[First]))) ++First;
   while (Last > First && IsWhite(static_cast<unsigned char>(S[Last - 1]))) --Last;
-  S = S.substr(First, Last - First);
+  S.erase(Last);
+  S.erase(0, First);
 }
 
 // Consumes up to and including the first occurrence of Terminator (at most 3 characters);
 // false at the end of the input.
 template <class Source>
 bool SkipPast(Source& In, std::string_view Terminator) {
-  char Window[3] = {0, 0, 0};
   const std::size_t N = Terminator.size();
+  if (N == 1) {
+    // The closing quote of every attribute value: one comparison per character.
+    const int Wanted = static_cast<unsigned char>(Terminator[0]);
+    for (;;) {
+      const int C = In.Next();
+      if (C < 0) return false;
+      if (C == Wanted) return true;
+    }
+  }
+  char Window[3] = {0, 0, 0};
   std::size_t Seen = 0;
   for (;;) {
     const int C = In.Next();
@@ -319,20 +330,19 @@ ScanResult ReadElement(Source& In, std::span<const std::string> Tags, int High,
       SelfClosing = End.SelfClosing;
       AttrEnd = SelfClosing ? End.GtPos - 1 : End.GtPos;
     }
-    std::string Attr = Known ? In.Slice(AttrStart, AttrEnd) : std::string();
-    std::string Text;
+    // Taken into the caller's strings, whose memory serves element after element.
+    if (Known) In.Slice(AttrStart, AttrEnd, Attributes);
     if (!SelfClosing) {
       const std::size_t ContentStart = In.Pos();
       std::size_t ContentEnd = ContentStart;
-      if (!ScanContent(In, Name, ContentEnd)) return Result;
-      if (Known) Text = In.Slice(ContentStart, ContentEnd);
+      if (!ScanContent(In, Name, ContentEnd)) {
+        Attributes.clear();
+        return Result;
+      }
+      if (Known) In.Slice(ContentStart, ContentEnd, Content);
     }
     In.StopRecording();
-    if (Known) {
-      StripWhite(Attr);
-      Attributes = std::move(Attr);
-      Content = std::move(Text);
-    }
+    if (Known) StripWhite(Attributes);
     Result.Found = true;
     Result.Index = Index;
     return Result;

@@ -143,4 +143,16 @@ bool XmlAttribute(std::string_view Attrs, std::string_view Name, std::string& Va
   return false;
 }
 
+bool HoldsMarkup(std::string_view S) noexcept {
+  for (std::size_t i = S.find('<'); i != std::string_view::npos; i = S.find('<', i + 1)) {
+    if (i + 1 == S.size()) return true;  // a tag cut off
+    const auto C = static_cast<unsigned char>(S[i + 1]);
+    if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_' || C == ':' || C == '/' ||
+        C >= 128) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace NMX_stringl::detail

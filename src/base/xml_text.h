@@ -19,4 +19,9 @@ std::string XmlDecoded(std::string_view S);
 // absent or the text is no list of name="value" pairs.
 bool XmlAttribute(std::string_view Attrs, std::string_view Name, std::string& Value);
 
+// Whether S holds the start of an element or a closing tag, or ends in a '<' (comments,
+// processing instructions and plain text aside): what is left of a content after its last
+// complete element must not, or an element was cut off.
+bool HoldsMarkup(std::string_view S) noexcept;
+
 }  // namespace NMX_stringl::detail

@@ -43,16 +43,10 @@ TDTNameStr DefaultName(char Prefix, int Number) {
 }
 
 void AppendNumber(std::string& Out, double X, int Precision) {
-  if (std::isnan(X)) {
-    Out += "NAN";
-  } else if (std::isinf(X)) {
-    Out += X > 0 ? "INF" : "-INF";
-  } else if (Precision >= 0) {
+  if (Precision >= 0 && std::isfinite(X)) {
     Out += NMX_stringl::strff(X, 0, Precision);
   } else {
-    char Buf[32];
-    const auto Res = std::to_chars(Buf, Buf + sizeof Buf, X);
-    Out.append(Buf, static_cast<std::size_t>(Res.ptr - Buf));
+    NMX_filesys::detail::AppendNumber(Out, X);
   }
 }
 

@@ -59,20 +59,6 @@ bool IntAttribute(std::string_view Attrs, std::string_view Name, int& X) {
   return NMX_stringl::detail::XmlAttribute(Attrs, Name, Text) && ParseInt(Trimmed(Text), X);
 }
 
-// Whether S holds the start of an element or a closing tag (comments, processing
-// instructions and plain text aside).
-bool HoldsMarkup(std::string_view S) noexcept {
-  for (std::size_t i = S.find('<'); i != std::string_view::npos; i = S.find('<', i + 1)) {
-    if (i + 1 == S.size()) return true;  // a tag cut off
-    const auto C = static_cast<unsigned char>(S[i + 1]);
-    if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_' || C == ':' || C == '/' ||
-        C >= 128) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Calls Step(tag, attributes, content) for each element of Content in order. False when
 // Step does, or when Content holds an element that is unknown, unterminated or cut off.
 template <class StepFn>
@@ -85,7 +71,7 @@ bool ForEachElement(const std::string& Content, StepFn&& Step) {
         NMX_stringl::ReadNextTagInString(Content, Pos, TagTexts(), kKnownTags, Attrs, Text);
     if (Tag == kKnownTags) {
       if (Pos <= static_cast<int>(Content.size())) return false;  // an unknown element
-      return !HoldsMarkup(std::string_view(Content).substr(U(Before - 1)));
+      return !NMX_stringl::detail::HoldsMarkup(std::string_view(Content).substr(U(Before - 1)));
     }
     if (!Step(static_cast<TDTxmlTags>(Tag), Attrs, Text)) return false;
   }

@@ -346,6 +346,10 @@ void TIntMatrix::TakeCellsAsElements(int Nc, int Nr, const std::vector<std::int3
       if (X != 0) List.push_back(SpElem{C, R, X});
     }
   }
+  TakeElements(Nc, Nr, std::move(List));
+}
+
+void TIntMatrix::TakeElements(int Nc, int Nr, std::vector<TSpMatElemInt>&& List) noexcept {
   SpMat.swap(List);
   const auto Step = static_cast<std::int64_t>(FAllocBy);
   const std::int64_t Steps =
@@ -788,6 +792,25 @@ bool TIntMatrix::LoadFromStream(std::istream& InStream, bool AdjustMatrixSize) {
   bool Ok = false;
   OnDense([&](Base& M) { Ok = M.LoadFromStream(InStream, AdjustMatrixSize); }, true);
   return Ok;
+}
+
+bool TIntMatrix::SaveBinary(const std::string& FileName) const {
+  std::unique_ptr<TIntMatrix> Twin;
+  return DenseView(Twin).SaveBinary(FileName);
+}
+
+int TIntMatrix::LoadBinary(const std::string& FileName) {
+  if (!FIsSparse) return Base::LoadBinary(FileName);
+  // Read into a dense matrix of its own, so a failure leaves the list alone and the list is
+  // never expanded into a dense twin.
+  TIntMatrix Dense;
+  const int Status = Dense.Base::LoadBinary(FileName);
+  if (Status != 0) return Status;
+  TakeCellsAsElements(Dense.FNCol, Dense.FNRow, Dense.FMat);
+  FDataID = Dense.FDataID;
+  Changed();
+  Resized();
+  return 0;
 }
 
 }  // namespace NMX_matrix

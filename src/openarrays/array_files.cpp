@@ -28,6 +28,7 @@
 namespace NMX_openarrays {
 namespace {
 
+using NMX_filesys::detail::AppendNumber;
 using NMX_filesys::detail::TTextScanner;
 
 constexpr int kVersion = 1;
@@ -149,25 +150,6 @@ bool UnescapeComment(std::string_view Line, std::string& Out) {
     }
   }
   return true;
-}
-
-// X as the shortest text that reads back as X; never depends on the locale.
-void AppendNumber(std::string& Out, double X) {
-  if (std::isnan(X)) {
-    Out += "NAN";
-  } else if (std::isinf(X)) {
-    Out += X < 0 ? "-INF" : "INF";
-  } else {
-    std::array<char, 32> Buf{};
-    const auto Res = std::to_chars(Buf.data(), Buf.data() + Buf.size(), X);
-    Out.append(Buf.data(), Res.ptr);
-  }
-}
-
-void AppendNumber(std::string& Out, std::int32_t X) {
-  std::array<char, 16> Buf{};
-  const auto Res = std::to_chars(Buf.data(), Buf.data() + Buf.size(), X);
-  Out.append(Buf.data(), Res.ptr);
 }
 
 bool ParseElem(std::string_view Word, double& X) {

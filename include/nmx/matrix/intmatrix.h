@@ -269,6 +269,27 @@ class NMX_API TIntMatrix : public TMatrixBase<std::int32_t> {
   bool LoadFromFile(const std::string& FileName, bool AdjustMatrixSize);
   void SaveToStream(std::ostream& OutStream, int LoC, int LoR, int HiC, int HiR) const;
   bool LoadFromStream(std::istream& InStream, bool AdjustMatrixSize);
+  bool SaveBinary(const std::string& FileName) const;
+  int LoadBinary(const std::string& FileName);
+  bool SaveAsXMLFile(const std::string& FileName, const std::string& DataID) const;
+  void WriteToOpenXMLFile(std::ostream& F, bool CreateHeader, const std::string& DataID) const;
+  void WriteToXMLStream(std::ostream& OutStream, bool CreateHeader,
+                        const std::string& DataID) const;
+  bool LoadFromXMLFile(const std::string& FileName, const std::string& DataID);
+  bool ReadFromOpenXMLFile(std::istream& F, const std::string& DataID);
+  bool ReadFromXMLStream(std::istream& InStream, const std::string& DataID);
+
+  /// Writes the nonzero cells as an XML file: the matrix element of the dense form with the
+  /// attribute storage="sparse", the dimensions, and a cell element for each nonzero cell
+  /// only, so a vast matrix of few elements makes a small file. Either storage may write it.
+  /// False when the file cannot be created or written.
+  bool StoreSparseMat(const std::string& FileName, const std::string& DataID) const;
+  /// Reads a file written by StoreSparseMat (or by SaveAsXMLFile) into this matrix, which
+  /// then keeps its cells as a list whatever it did before: the dimensions, one element per
+  /// nonzero cell, DataID; then OnChange and OnResize. Nothing is allocated for the cells the
+  /// file does not list, so the dimensions may be vast. False, with the matrix unchanged, as
+  /// LoadFromXMLFile (a sparse file may list fewer cells than the matrix has).
+  bool LoadSparseMat(const std::string& FileName, const std::string& DataID);
 
  protected:
   std::int32_t SparseGetVal(int Nc, int Nr) const noexcept override;
@@ -309,6 +330,9 @@ class NMX_API TIntMatrix : public TMatrixBase<std::int32_t> {
   void OnDense(Op&& Operation, bool AdoptShape = false);
   // Replaces the elements by the nonzero cells (column-major, Nc × Nr), dimensions Nc × Nr.
   void TakeCellsAsElements(int Nc, int Nr, const std::vector<std::int32_t>& Cells);
+  // Replaces the elements by List (sorted, no zeros, inside Nc × Nr), dimensions Nc × Nr: the
+  // capacity in whole steps, the bounding box and the column directory follow.
+  void TakeElements(int Nc, int Nr, std::vector<TSpMatElemInt>&& List) noexcept;
   // Stores a computed result (column-major Nc × Nr) in this matrix, in its storage.
   void StoreResult(int Nc, int Nr, std::vector<std::int32_t>&& Cells);
 

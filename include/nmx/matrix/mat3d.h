@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "nmx/base/types.h"
 #include "nmx/config.h"
 #include "nmx/matrix/errors.h"
+#include "nmx/matrix/matrix_files.h"
 #include "nmx/platform/component.h"
 
 namespace NMX_matrix {
@@ -183,6 +185,45 @@ class NMX_API TMat3D : public NMX_platform::TComponent {
   double Percentile(double prob, int LowCol, int HighCol, int LowRow, int HighRow, int LowLayer,
                     int HighLayer, int SampleSize) const;
 
+  // --- binary and XML files ------------------------------------------------------------------
+  //
+  // The binary file holds the header record and the values from record 1 on, layers outer,
+  // then rows, columns innermost (the order of the 4-D files with one time slot). The XML
+  // form is TMatrix's with numplanes and the attribute iz.
+
+  /// Reads the header of the binary file FileName into the outputs. True when the file suits
+  /// this class: NrLayers > 0, NrTimeSlots 0, Format 1. A missing file gives false with the
+  /// outputs unchanged; raises NMX_platform::EInOutError when the file holds no header.
+  static bool ReadBinaryHeader(const std::string& FileName, int& NrColumns, int& NrRows,
+                               int& NrLayers, int& NrTimeSlots, std::string& DataID, int& Format);
+  /// Writes the block as a binary file. False when the file cannot be created or written.
+  bool SaveBinary(const std::string& FileName) const;
+  /// Reads a binary file whose header suits this class, as TMatrix::LoadBinary does (the
+  /// same codes; the block unchanged on failure).
+  int LoadBinary(const std::string& FileName);
+  /// Creates the XML file FileName and writes the block into it with the XML declaration.
+  /// False when the file cannot be created or written.
+  bool SaveAsXMLFile(const std::string& FileName, const std::string& DataID) const;
+  /// Writes the block as one matrix element tagged with DataID at the current position of F,
+  /// every cell in the order of the binary files (docs/FILE_FORMATS.md); with CreateHeader the
+  /// XML declaration comes first. F's state tells whether the writes succeeded.
+  void WriteToOpenXMLFile(std::ostream& F, bool CreateHeader, const std::string& DataID) const;
+  /// The same as WriteToOpenXMLFile.
+  void WriteToXMLStream(std::ostream& OutStream, bool CreateHeader,
+                        const std::string& DataID) const;
+  /// Opens FileName and reads the first matrix element whose id is DataID (any with an empty
+  /// DataID), as TMatrix::LoadFromXMLFile does: false, the block unchanged, for a missing or
+  /// malformed element or one announcing more cells than its text holds.
+  bool LoadFromXMLFile(const std::string& FileName, const std::string& DataID);
+  /// The same from the current position of an open stream, which is left just past the
+  /// element read (or at its end).
+  bool ReadFromOpenXMLFile(std::istream& F, const std::string& DataID);
+  /// The same as ReadFromOpenXMLFile.
+  bool ReadFromXMLStream(std::istream& InStream, const std::string& DataID);
+  /// Handles one tag of a block being read, as TMatrix::ProcessXmlTag does, with numplanes
+  /// announcing the layers and the attribute iz; numtimeslots is passed over (0).
+  int ProcessXmlTag(TMatXmlTag Tag, const std::string& Attributes, const std::string& Content);
+
  private:
   bool Inside(int Nx, int Ny, int Nz) const noexcept {
     // One unsigned comparison per index also rejects 0 and the negatives (the subtraction
@@ -209,6 +250,11 @@ class NMX_API TMat3D : public NMX_platform::TComponent {
   int FNumZ = 1;
   std::string FDataID;
   std::vector<double> FMat;
+  // The dimensions an XML file announces while it is read, and whether its first cell is due.
+  int FAuxNx = 0;
+  int FAuxNy = 0;
+  int FAuxNz = 0;
+  bool FirstCell = false;
 };
 
 }  // namespace NMX_matrix

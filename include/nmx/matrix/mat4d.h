@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "nmx/base/types.h"
 #include "nmx/config.h"
 #include "nmx/matrix/errors.h"
+#include "nmx/matrix/matrix_files.h"
 #include "nmx/platform/component.h"
 
 namespace NMX_vector {
@@ -399,6 +401,71 @@ class NMX_API TMat4D : public NMX_platform::TComponent {
   void StdDevOfLayersToMatrix(TMatrix* DestMat, int LowCol, int HighCol, int LowRow, int HighRow,
                               int LowLayer, int HighLayer, int LowTimeSlot, int HighTimeSlot) const;
 
+  // --- binary and XML files ------------------------------------------------------------------
+  //
+  // The binary file holds the header record and the values from record 1 on in buffer order
+  // (time slots outermost, columns innermost), 512 to a record without gaps. The XML form is
+  // TMatrix's with numplanes, numtimeslots and the attributes il and it.
+
+  /// Reads the header of the binary file FileName into the outputs. True when the file suits
+  /// this class: NrLayers > 0, NrTimeSlots > 0, Format 1. A missing file gives false with the
+  /// outputs unchanged; raises NMX_platform::EInOutError when the file holds no header.
+  static bool ReadBinaryHeader(const std::string& FileName, int& NrColumns, int& NrRows,
+                               int& NrLayers, int& NrTimeSlots, std::string& DataID, int& Format);
+  /// Writes the block as a binary file. False when the file cannot be created or written.
+  bool SaveBinary(const std::string& FileName) const;
+  /// Reads a binary file whose header suits this class, as TMatrix::LoadBinary does (the
+  /// same codes; the block unchanged on failure).
+  int LoadBinary(const std::string& FileName);
+  /// The same for any binary file of doubles: a file of 2-D or 3-D data (NrLayers or
+  /// NrTimeSlots 0) loads with those dimensions of extent 1.
+  int LoadBinaryNoFmtCheck(const std::string& FileName);
+  /// Appends the time slots of this block to the binary file FileName and adds their number
+  /// to the header's NrTimeSlots; a missing file is created (SaveBinary). Returns 0, or, the
+  /// file unchanged, -1 when it cannot be opened or written, -2 when its header does not suit
+  /// this class, -3 when its columns, rows or layers differ from this block's, -4 when the
+  /// time slots would pass 2^31 cells or the file is shorter than its header announces.
+  int AppendToBinaryFile(const std::string& FileName) const;
+
+  /// Streams the values of the time slots TSlotStart..TSlotEnd of the binary file FileName to
+  /// OnReadElement, the block itself unchanged: TSlotStart or TSlotEnd below 1 read all,
+  /// TSlotEnd is lowered to the file's last time slot, and the time slot passed counts from 1
+  /// at TSlotStart. OnPercentDone after every max(1, total div 100)-th value with the percent
+  /// read. Returns 0, or -1 when the file has fewer than TSlotStart time slots. Raises
+  /// NMX_platform::EInOutError for a missing file, a header not suiting the class, or a file
+  /// shorter than the values to be read (before any is delivered).
+  int ReadBinary(const std::string& FileName, int TSlotStart, int TSlotEnd);
+  /// Reads layer Layer of time slot TSlot of the binary file FileName into the same layer and
+  /// time slot of this block, then OnChange; OnPercentDone as in ReadBinary. Returns 0, or,
+  /// the block unchanged, -1 for a TSlot outside the file's or the block's time slots, -2 for
+  /// a Layer outside (replacing -1), -3 when the file's columns or rows differ from the block's
+  /// (replacing both), -4 for a missing file, a header not suiting the class or a file too
+  /// short.
+  int ReadLayer(const std::string& FileName, int Layer, int TSlot);
+
+  /// Creates the XML file FileName and writes the block into it with the XML declaration.
+  /// False when the file cannot be created or written.
+  bool SaveAsXMLFile(const std::string& FileName, const std::string& DataID) const;
+  /// Writes the block as one matrix element tagged with DataID at the current position of F,
+  /// every cell in the order of the binary files (docs/FILE_FORMATS.md); with CreateHeader the
+  /// XML declaration comes first. F's state tells whether the writes succeeded.
+  void WriteToOpenXMLFile(std::ostream& F, bool CreateHeader, const std::string& DataID) const;
+  /// The same as WriteToOpenXMLFile.
+  void WriteToXMLStream(std::ostream& OutStream, bool CreateHeader,
+                        const std::string& DataID) const;
+  /// Opens FileName and reads the first matrix element whose id is DataID (any with an empty
+  /// DataID), as TMatrix::LoadFromXMLFile does: false, the block unchanged, for a missing or
+  /// malformed element or one announcing more cells than its text holds.
+  bool LoadFromXMLFile(const std::string& FileName, const std::string& DataID);
+  /// The same from the current position of an open stream, which is left just past the
+  /// element read (or at its end).
+  bool ReadFromOpenXMLFile(std::istream& F, const std::string& DataID);
+  /// The same as ReadFromOpenXMLFile.
+  bool ReadFromXMLStream(std::istream& InStream, const std::string& DataID);
+  /// Handles one tag of a block being read, as TMatrix::ProcessXmlTag does, with numplanes
+  /// and numtimeslots announcing the layers and time slots and the attributes il and it.
+  int ProcessXmlTag(TMatXmlTag Tag, const std::string& Attributes, const std::string& Content);
+
  private:
   bool Inside(int Nx, int Ny, int Nz, int Nt) const noexcept {
     // One unsigned comparison per index also rejects 0 and the negatives (the subtraction
@@ -417,6 +484,9 @@ class NMX_API TMat4D : public NMX_platform::TComponent {
            static_cast<S>(Nx - 1);
   }
   [[noreturn]] void RaiseNoMemory() const;
+  // LoadBinary (CheckFormat: the header must suit this class) and LoadBinaryNoFmtCheck (any
+  // file of doubles).
+  int LoadBinaryIntern(const std::string& FileName, bool CheckFormat);
   // Takes Cells (Nc × Nr × Nl × Nt, buffer order) as the new cells, then OnChange, OnResize.
   void Replace(std::vector<double>& Cells, int Nc, int Nr, int Nl, int Nt);
   void CheckLayer(int Layer) const;
@@ -445,6 +515,12 @@ class NMX_API TMat4D : public NMX_platform::TComponent {
   int FNumT = 1;
   std::string FDataID;
   std::vector<double> FMat;
+  // The dimensions an XML file announces while it is read, and whether its first cell is due.
+  int FAuxNx = 0;
+  int FAuxNy = 0;
+  int FAuxNz = 0;
+  int FAuxNt = 0;
+  bool FirstCell = false;
 };
 
 /// Resizes DestMat to the columns × rows of Src ([column][row][layer] from 0) and copies layer
@@ -458,5 +534,21 @@ NMX_API int CopyMatrixToArray(const TMatrix* SrcMat, NMX_nmxbase::TDouble2DArray
 /// Dest untouched, -1 for an empty or ragged Src, -2 for a Layer outside.
 NMX_API int CopyArr3DLayerToArr2D(const NMX_nmxbase::TDouble3DArray& Src,
                                   NMX_nmxbase::TDouble2DArray& Dest, int Layer);
+
+/// Dest := layer Layer of time slot TSlot of the binary file FileName, NrOfColumns × NrOfRows
+/// ([column][row] from 0); a Dest of that shape is reused, so reading layer after layer into
+/// one array allocates nothing. Returns 0, or, Dest untouched, -1 for a TSlot outside the
+/// file's time slots, -2 for a Layer outside its layers (replacing -1), -3 for a missing
+/// file, one whose header does not suit TMat4D, or one shorter than the layer (a read error
+/// half-way, after these checks, may leave part of the layer in a reused Dest).
+NMX_API int Read4DLayer(const std::string& FileName, int Layer, int TSlot,
+                        NMX_nmxbase::TDouble2DArray& Dest);
+/// Adds layer Layer of time slot TSlot of the binary file FileName to Accu[x - 1][y - 1].
+/// Returns 0, or, Accu untouched, -1 for a Layer outside, -2 for a TSlot outside (replacing
+/// -1), -3 when Accu is not NrOfColumns × NrOfRows of the file (replacing both), -4 for a
+/// missing file, one whose header does not suit TMat4D, or one shorter than the layer (a read
+/// error half-way, after these checks, may leave part of the layer added).
+NMX_API int Read4DLayerAndAccumulate(const std::string& FileName, int Layer, int TSlot,
+                                     NMX_nmxbase::TDouble2DArray& Accu);
 
 }  // namespace NMX_matrix

@@ -13,6 +13,7 @@
 #include "nmx/base/types.h"
 #include "nmx/config.h"
 #include "nmx/matrix/errors.h"
+#include "nmx/matrix/matrix_files.h"
 #include "nmx/platform/component.h"
 #include "nmx/vector/vector.h"
 #include "nmx/vector/vector_base.h"
@@ -260,8 +261,8 @@ class NMX_API TMatrixBase : public NMX_platform::TComponent {
   int CopyFromArray(const NMX_nmxbase::TDouble2DArray& Src, int SrcColLo, int SrcRowLo,
                     int SrcColHi, int SrcRowHi, int Col, int Row);
   /// The same from an integer array.
-  int CopyFromArray(const NMX_nmxbase::TInt2DArray& Src, int SrcColLo, int SrcRowLo,
-                    int SrcColHi, int SrcRowHi, int Col, int Row);
+  int CopyFromArray(const NMX_nmxbase::TInt2DArray& Src, int SrcColLo, int SrcRowLo, int SrcColHi,
+                    int SrcRowHi, int Col, int Row);
 
   /// Dest := all cells, NrOfColumns arrays of NrOfRows values. Returns 0; -1, with Dest left
   /// empty, when Dest is empty on entry (an empty array stands for "no array").
@@ -425,6 +426,68 @@ class NMX_API TMatrixBase : public NMX_platform::TComponent {
   /// the result false and leaves the rest as it was. OnChange fires at the end.
   bool LoadFromStream(std::istream& InStream, bool AdjustMatrixSize);
 
+  // --- binary and XML files -----------------------------------------------------------------
+  //
+  // Binary files (docs/FILE_FORMATS.md): the header record of TMatBinaryHeader, then the
+  // values from record 1 on, rows outer and columns inner (the order of the 4-D files, with
+  // one layer and one time slot), doubles as 8-byte IEEE values (Format 1) and integers as
+  // 4-byte values (Format 2), little endian, the last record padded with zeros.
+  //
+  // XML: one matrix element, its DataID in the attribute id, holding the numcols and numrows
+  // elements and a cell element per cell, <cell ix="3" iy="2">1.5</cell>. Numbers are
+  // written as the shortest text that reads back as the same value; NaN and the infinities
+  // as NAN, INF and -INF.
+
+  /// Reads the header of the binary file FileName into NrColumns, NrRows, DataID and Format.
+  /// True when the file suits this class: NrLayers 0, NrTimeSlots 0 and the Format of its
+  /// cells (1 for doubles, 2 for integers). A missing file gives false with the outputs
+  /// unchanged; raises NMX_platform::EInOutError when the file exists but holds no header.
+  static bool ReadBinaryHeader(const std::string& FileName, int& NrColumns, int& NrRows,
+                               std::string& DataID, int& Format);
+  /// Writes the matrix as a binary file (its DataID cut at 255 bytes; a matrix of integers
+  /// kept as a list writes every cell). False when the file cannot be created or written.
+  bool SaveBinary(const std::string& FileName) const;
+  /// Reads a binary file whose header suits this class: dimensions, DataID and every cell,
+  /// then OnChange and OnResize. A matrix of integers kept as a
+  /// list stays one. Returns 0, or, with the matrix unchanged, -1 for a missing file or one
+  /// without a header, -2 for a header that does not suit the class, -3 for a dimension below
+  /// 1 or more than 2^31 cells, -4 for a file shorter than its values.
+  int LoadBinary(const std::string& FileName);
+
+  /// Creates the XML file FileName and writes the matrix into it with the XML declaration.
+  /// False when the file cannot be created or written.
+  bool SaveAsXMLFile(const std::string& FileName, const std::string& DataID) const;
+  /// Writes the matrix as one matrix element tagged with DataID (escaped) at the current
+  /// position of F, every cell in the order of the binary files; with CreateHeader the XML
+  /// declaration comes first. F's state tells whether the writes succeeded.
+  void WriteToOpenXMLFile(std::ostream& F, bool CreateHeader, const std::string& DataID) const;
+  /// The same as WriteToOpenXMLFile.
+  void WriteToXMLStream(std::ostream& OutStream, bool CreateHeader,
+                        const std::string& DataID) const;
+  /// Opens FileName and reads the first matrix element whose id is DataID (any with an empty
+  /// DataID): its dimensions, its cells (cells it does not list are 0) and DataID; then
+  /// OnChange (and OnResize when the dimensions changed). False, with the matrix unchanged,
+  /// when the file cannot be read, holds no such element, or the element is truncated, holds
+  /// an element outside the vocabulary, announces no dimensions or more cells than its text
+  /// could hold (refused before anything is allocated), or a cell whose text is no number.
+  bool LoadFromXMLFile(const std::string& FileName, const std::string& DataID);
+  /// The same from the current position of an open stream, which is left just past the
+  /// element read (or at its end).
+  bool ReadFromOpenXMLFile(std::istream& F, const std::string& DataID);
+  /// The same as ReadFromOpenXMLFile.
+  bool ReadFromXMLStream(std::istream& InStream, const std::string& DataID);
+  /// Handles one tag of a matrix being read, with Attributes and Content as found in the
+  /// text. numcols, numrows: the integer scanned from Content becomes the announced number of
+  /// columns (rows); 0. cell: at the first cell after FirstCell was set, FirstCell is cleared
+  /// and the matrix resized to the announced dimensions; then the indices are scanned from
+  /// Attributes just behind ix=" and iy=" (from position 4 when the name is missing), the value
+  /// from Content (NAN, INF, -INF first; then the number scanner, which gives 0 for text that
+  /// is no number; a matrix of integers scans an integer), and the cell set through SetVal
+  /// (outside: ignored); 0. /matrix: 1. invalidtag: -1. matrix and the tags of dimensions the
+  /// class lacks: 0, nothing changes. Integers saturate at the int range instead of
+  /// overflowing.
+  int ProcessXmlTag(TMatXmlTag Tag, const std::string& Attributes, const std::string& Content);
+
  protected:
   /// One column of one row, cell 0; DataID empty, Precision 15 and -1, no handlers.
   explicit TMatrixBase(NMX_platform::TComponent* AOwner);
@@ -496,14 +559,14 @@ class NMX_API TMatrixBase : public NMX_platform::TComponent {
   bool FIsSparse = false;
 
  private:
-  void CopyLineToVec(TVectorOf* DestVec, bool AlongRow, int Line, int First, int Last,
-                     int DestElem, bool WithDest) const;
+  void CopyLineToVec(TVectorOf* DestVec, bool AlongRow, int Line, int First, int Last, int DestElem,
+                     bool WithDest) const;
   template <class Out>
   void CopyLineTo1DArray(std::vector<Out>& Dest, bool AlongRow, int Line, int First, int Last,
                          int DestElem) const;
   template <class Out>
-  int CopyToArrayOf(std::vector<std::vector<Out>>& Dest, int SrcColLo, int SrcRowLo,
-                    int SrcColHi, int SrcRowHi, int DestCol, int DestRow) const;
+  int CopyToArrayOf(std::vector<std::vector<Out>>& Dest, int SrcColLo, int SrcRowLo, int SrcColHi,
+                    int SrcRowHi, int DestCol, int DestRow) const;
   template <class In>
   int CopyFrom1D(const std::vector<In>& Src, int FirstElem, int LastElem, int Col, int Row,
                  bool AsColumn);
@@ -513,8 +576,8 @@ class NMX_API TMatrixBase : public NMX_platform::TComponent {
   template <class KeyAt, class SwapLines>
   void CombSortLines(int Low, int High, bool Ascending, KeyAt&& Key, SwapLines&& Swap);
   template <class In>
-  int CopyFrom2D(const std::vector<std::vector<In>>& Src, int SrcColLo, int SrcRowLo,
-                 int SrcColHi, int SrcRowHi, int Col, int Row);
+  int CopyFrom2D(const std::vector<std::vector<In>>& Src, int SrcColLo, int SrcRowLo, int SrcColHi,
+                 int SrcRowHi, int Col, int Row);
 };
 
 // The two cell types are compiled into the library, never in a caller's sources.
